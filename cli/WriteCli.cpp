@@ -1,0 +1,8 @@
+#include "CliCommands.h"
+
+#include <iostream>
+
+int RunWriteCli(const std::vector<std::string>&) {
+    std::cerr << "lorvenix-cli: this command is not built yet\n";
+    return 2;
+}

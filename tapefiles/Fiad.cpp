@@ -1,0 +1,78 @@
+#include "Fiad.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace fiad {
+
+std::array<std::uint8_t, NameLength> NameField(const std::string& name) {
+    std::array<std::uint8_t, NameLength> field;
+    field.fill(' ');
+    const std::size_t n = std::min<std::size_t>(name.size(), NameLength);
+    std::copy_n(name.begin(), n, field.begin());
+    return field;
+}
+
+Header NewHeader(const std::string& name) {
+    Header header{};
+    const auto field = NameField(name);
+    std::copy(field.begin(), field.end(), header.begin());
+    header[12] = ProgramFileFlags;
+    return header;
+}
+
+DataLength LengthFromHeader(std::uint8_t sectorsHigh, std::uint8_t sectorsLow, std::uint8_t eofOffset) {
+    std::int32_t bytes = (sectorsHigh * 256 + sectorsLow) * SectorSize;
+    if (eofOffset != 0) bytes -= SectorSize - eofOffset;
+    // Division rounds towards zero, so a negative length gives a non-positive count.
+    return {bytes, bytes / RecordSize};
+}
+
+DataLength ReadLengthFromHeader(BinaryFile& file) {
+    std::uint8_t bytes[3];
+    file.seek(SectorsOffset);
+    file.readExact(bytes, 3);
+    return LengthFromHeader(bytes[0], bytes[1], bytes[2]);
+}
+
+std::int64_t LengthFromFileSize(std::int64_t fileSize) {
+    return std::max<std::int64_t>(0, fileSize - HeaderSize);
+}
+
+void FiadWriter::Create(const std::string& folder, const std::string& name) {
+    file_.open(folder + name, BinaryFile::Mode::Create);
+    const Header header = NewHeader(name);
+    file_.write(header.data(), header.size());
+}
+
+void FiadWriter::AppendRecord(const std::uint8_t* record64) { file_.write(record64, RecordSize); }
+
+void FiadWriter::Finish(std::uint16_t records) {
+    const std::uint32_t used = std::uint32_t(records) * RecordSize;
+    const std::uint32_t pad = (SectorSize - used % SectorSize) % SectorSize;
+    const std::vector<std::uint8_t> zeros(pad, 0);
+    file_.write(zeros.data(), zeros.size());
+    const std::uint32_t sectors = (used + pad) / SectorSize;
+    const std::uint8_t sizeBytes[3] = {std::uint8_t(sectors >> 8), std::uint8_t(sectors),
+                                       std::uint8_t(used % SectorSize)};
+    file_.seek(SectorsOffset);
+    file_.write(sizeBytes, 3);
+    file_.close();
+}
+
+void FiadWriter::Abandon() noexcept {
+    try {
+        file_.close();
+    } catch (...) {
+        // The error that led here is the one the user sees.
+    }
+}
+
+void RenameHeader(const std::string& path, const std::string& newName) {
+    BinaryFile file(path, BinaryFile::Mode::Update);
+    const auto field = NameField(newName);
+    file.write(field.data(), field.size());
+    file.close();
+}
+
+} // namespace fiad

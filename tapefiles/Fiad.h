@@ -1,0 +1,62 @@
+// The FIAD file: one TI-99/4A file as one host file, a 128-byte header like the
+// first half of a TI disk file descriptor, then the data in 256-byte sectors.
+// Writing (create, append 64-byte records, finish with the announced record
+// count), reading the data length back from the header or from the file size,
+// and rewriting the name field.
+#pragma once
+
+#include "BinaryFile.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace fiad {
+
+constexpr int HeaderSize = 128;
+constexpr int SectorSize = 256;
+constexpr int RecordSize = 64;
+constexpr int NameLength = 10;
+constexpr int SectorsOffset = 14; // 16 bits, big-endian
+constexpr int EofOffsetOffset = 16;
+constexpr std::uint8_t ProgramFileFlags = 1;
+
+using Header = std::array<std::uint8_t, HeaderSize>;
+
+// The name field: the first 10 characters of name, padded with blanks.
+std::array<std::uint8_t, NameLength> NameField(const std::string& name);
+// A header as Create writes it: the name field, the flags byte 1, zeros elsewhere.
+Header NewHeader(const std::string& name);
+
+struct DataLength {
+    std::int32_t bytes;   // may be below 0 for a damaged header (no sectors, yet an EOF offset)
+    std::int32_t records; // bytes div 64: an incomplete last record is not counted
+};
+// Length from the header bytes at offsets 14, 15 and 16.
+DataLength LengthFromHeader(std::uint8_t sectorsHigh, std::uint8_t sectorsLow, std::uint8_t eofOffset);
+// Reads offsets 14 to 16 of an open FIAD file; leaves the file positioned after them.
+DataLength ReadLengthFromHeader(BinaryFile& file);
+// Length from the file size: everything after the header (0 for a file shorter than one).
+std::int64_t LengthFromFileSize(std::int64_t fileSize);
+
+// Writes one FIAD file: Create, AppendRecord for each record, Finish.
+class FiadWriter {
+public:
+    // Creates folder + name, replacing any file of that name, and writes the header.
+    void Create(const std::string& folder, const std::string& name);
+    void AppendRecord(const std::uint8_t* record64);
+    // Pads with zeros counted from records x 64, writes the sector count and the
+    // EOF offset into the header and closes the file.
+    void Finish(std::uint16_t records);
+    // Closes without finishing (after an error); never raises.
+    void Abandon() noexcept;
+    bool isOpen() const { return file_.isOpen(); }
+
+private:
+    BinaryFile file_;
+};
+
+// Overwrites the first 10 bytes of an existing FIAD file with the name field of newName.
+void RenameHeader(const std::string& path, const std::string& newName);
+
+} // namespace fiad
