@@ -1,0 +1,27 @@
+// The Read command: decodes every tape file of a WAV recording into FIAD files,
+// lists each one in the file list and reports every step in the status label
+// and history. Runs to its end inside the caller, letting the window handle its
+// events at fixed points so that Stop and Continue reach it.
+#pragma once
+
+#include "CommandWindow.h"
+#include "DecoderState.h"
+#include "SharedState.h"
+
+#include <string>
+
+struct ReadOutcome {
+    bool started = false;      // false when the WAV file was not found
+    int tapeFilesFound = 0;    // tape files whose header was read
+    int tapeFilesWithError = 0; // of those, the ones not read without error
+};
+
+// Button2Click: wavName is the text of EditWav, fiadName that of EditFileName.
+// An input/output error closes the open files, enables the file controls
+// again and is raised on to the caller, which shows it.
+ReadOutcome RunReadCommand(CommandWindow& window, DecoderState& state, const SignalLevels& levels,
+                           DecodedFileList& decoded, const std::string& wavName,
+                           const std::string& fiadName);
+
+// Draws the sample block on the monitor at the track bar's position.
+void DrawMonitor(CommandWindow& window, const DecoderState& state, const SignalLevels& levels);

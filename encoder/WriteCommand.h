@@ -1,0 +1,17 @@
+// The Write command: turns one FIAD file into a WAV file holding its cassette
+// signal (leader, sync, record count, every record twice, trailer).
+#pragma once
+
+#include "CommandWindow.h"
+#include "EncoderState.h"
+
+#include <string>
+
+// ButwriteClick: fiadName is the text of EditFileName, wavName that of EditWav.
+// Asks before replacing through window.askYesNo. Returns true when the WAV file
+// was written ("Writing Done!"), false when it ended earlier without an error
+// (no FIAD file, the answer No). An input/output error or a FIAD file that cannot
+// be put on tape closes both files, enables the file controls again and is
+// raised on to the caller, which shows it.
+bool RunWriteCommand(CommandWindow& window, EncoderState& state, const std::string& fiadName,
+                     const std::string& wavName);
