@@ -1,6 +1,98 @@
+// The Write command: the FIAD file's records become the cassette signal of one
+// tape file in a new WAV file: leader, sync, record count twice, every record
+// twice, trailer. Reports each step in the status label and history.
 #include "WriteCommand.h"
 
-// Placeholder until the encoder lands.
-bool RunWriteCommand(CommandWindow&, EncoderState&, const std::string&, const std::string&) {
-    return false;
+#include "Fiad.h"
+#include "SampleOutput.h"
+#include "SharedState.h"
+#include "SignalSynthesis.h"
+#include "TapeRecord.h"
+#include "WavFile.h"
+#include "WriteRefusal.h"
+
+namespace {
+
+constexpr int LeaderBytes = 768;
+
+// Unlike the Read command's status line: no prefix, no wait for Continue.
+void ShowWriteStatus(CommandWindow& window, const std::string& text) {
+    window.setStatusCaption(text);
+    window.addHistoryLine(window.statusCaption());
+    window.processPendingEvents();
+}
+
+// Clean-up after an error: the error that led here is the one the user sees.
+template <class Action>
+void Quietly(Action action) noexcept {
+    try {
+        action();
+    } catch (...) {
+    }
+}
+
+void WriteTape(CommandWindow& window, EncoderState& state, BinaryFile& fiad, TapeSignal& signal) {
+    ShowWriteStatus(window, "Writing file SYNC");
+    for (int i = 0; i < LeaderBytes; ++i) signal.WriteTapeByte(0x00);
+    signal.WriteTapeByte(0xFF);
+    signal.WriteTapeByte(std::uint8_t(state.RecordCount));
+    signal.WriteTapeByte(std::uint8_t(state.RecordCount));
+
+    const std::string total = std::to_string(state.RecordCount);
+    for (int k = 1; k <= state.RecordCount; ++k) {
+        ShowWriteStatus(window, "Writing record " + std::to_string(k) + "/" + total);
+        WriteTapeRecord(signal, state, fiad);
+        // Stop ends the tape after the record in progress; the file stays complete.
+        if (window.flags().UserBreak) break;
+    }
+    signal.WriteTapeByte(0x00);
+}
+
+} // namespace
+
+bool RunWriteCommand(CommandWindow& window, EncoderState& state, const std::string& fiadName,
+                     const std::string& wavName) {
+    if (!FileExists(fiadName)) {
+        window.showMessage("File '" + fiadName + "' does not exists!");
+        return false;
+    }
+    if (!window.askYesNo("Save " + fiadName + " to " + wavName + "?")) return false;
+
+    window.enableFileControls(false);
+    window.flags().UserBreak = false;
+    state.SamplesWritten = 0;
+    state.SignalPolarity = true;
+
+    BinaryFile fiad;
+    BinaryFile wavFile;
+    SampleOutput output(wavFile);
+    try {
+        // The header is checked before the tape sound file replaces anything.
+        fiad.open(fiadName, BinaryFile::Mode::Read);
+        state.RecordCount = TapeRecordCount(fiadName, fiad::ReadLengthFromHeader(fiad));
+        CheckDistinctFiles(fiadName, wavName);
+        wavFile.open(wavName, BinaryFile::Mode::Create);
+        fiad.seek(fiad::HeaderSize);
+        wav::StartTapeFile(wavFile);
+
+        TapeSignal signal(state, output);
+        WriteTape(window, state, fiad, signal);
+
+        output.flush();
+        wav::FinishTapeFile(wavFile, std::uint32_t(state.SamplesWritten));
+        wavFile.close();
+        fiad.close();
+    } catch (...) {
+        // The tape sound file keeps the samples made so far and the template's sizes.
+        if (wavFile.isOpen()) Quietly([&] { output.flush(); });
+        Quietly([&] { wavFile.close(); });
+        Quietly([&] { fiad.close(); });
+        window.enableFileControls(true);
+        throw;
+    }
+
+    ShowWriteStatus(window, "Writing Done.");
+    window.showMessage("Writing Done!");
+    window.enableFileControls(true);
+    return true;
 }

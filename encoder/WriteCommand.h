@@ -10,8 +10,9 @@
 // ButwriteClick: fiadName is the text of EditFileName, wavName that of EditWav.
 // Asks before replacing through window.askYesNo. Returns true when the WAV file
 // was written ("Writing Done!"), false when it ended earlier without an error
-// (no FIAD file, the answer No). An input/output error or a FIAD file that cannot
-// be put on tape closes both files, enables the file controls again and is
-// raised on to the caller, which shows it.
+// (no FIAD file, the answer No). An input/output error (IoError) or a FIAD file
+// that cannot be put on tape (WriteRefused, raised before the WAV file is
+// created) closes both files, enables the file controls again and is raised on
+// to the caller, which shows it.
 bool RunWriteCommand(CommandWindow& window, EncoderState& state, const std::string& fiadName,
                      const std::string& wavName);

@@ -1,0 +1,12 @@
+// One record on tape: reads the next 64 data bytes of the FIAD file, byte by
+// byte as each is written, and puts the record on tape twice, each copy behind
+// its own sync (8 zero bytes and 0xFF) and followed by the checksum byte.
+#pragma once
+
+#include "BinaryFile.h"
+#include "EncoderState.h"
+#include "SignalSynthesis.h"
+
+// Fills RecordBuffer and RecordSum of state. A FIAD file that ends within the
+// record raises IoError after the bytes before the end have been written.
+void WriteTapeRecord(TapeSignal& signal, EncoderState& state, BinaryFile& fiad);

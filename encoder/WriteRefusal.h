@@ -1,0 +1,24 @@
+// The FIAD files that the Write command refuses before it creates the tape
+// sound file: a header whose length does not fit a tape file's one-byte record
+// count (more than 255 records, which includes every sector count of 256 or
+// more) or is damaged (no sectors, yet an EOF offset: a negative length), and
+// a tape sound file that would replace the FIAD file itself.
+#pragma once
+
+#include "Fiad.h"
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+
+class WriteRefused : public std::runtime_error {
+public:
+    explicit WriteRefused(const std::string& text) : std::runtime_error(text) {}
+};
+
+constexpr int MaxTapeRecords = 255;
+
+// The record count to put on tape for the length from the FIAD header; raises WriteRefused.
+std::uint16_t TapeRecordCount(const std::string& fiadName, fiad::DataLength length);
+// Raises WriteRefused when both names lead to one existing file.
+void CheckDistinctFiles(const std::string& fiadName, const std::string& wavName);

@@ -1,0 +1,45 @@
+#include "WavFile.h"
+
+#include <algorithm>
+
+namespace wav {
+
+namespace {
+
+void PutLittle32(std::uint8_t* at, std::uint32_t value) {
+    for (int i = 0; i < 4; ++i) at[i] = std::uint8_t(value >> (8 * i));
+}
+
+std::uint32_t GetLittle(const std::uint8_t* at, int width) {
+    std::uint32_t value = 0;
+    for (int i = width - 1; i >= 0; --i) value = value << 8 | at[i];
+    return value;
+}
+
+} // namespace
+
+void StartTapeFile(BinaryFile& file) { file.write(TapeHeaderTemplate.data(), TapeHeaderTemplate.size()); }
+
+void FinishTapeFile(BinaryFile& file, std::uint32_t samples) {
+    std::uint8_t field[4];
+    PutLittle32(field, samples);
+    file.seek(DataSizeOffset);
+    file.write(field, 4);
+    PutLittle32(field, samples + 36);
+    file.seek(RiffSizeOffset);
+    file.write(field, 4);
+}
+
+std::optional<PlayFormat> ParsePlayFormat(const std::uint8_t* bytes, std::size_t count) {
+    count = std::min(count, PlayHeaderBytes);
+    for (std::size_t tag = DataTagFirst; tag + 8 <= count; ++tag) {
+        if (std::equal(bytes + tag, bytes + tag + 4, "data")) {
+            return PlayFormat{GetLittle(bytes + 22, 2) == 2, std::uint16_t(GetLittle(bytes + 24, 2)),
+                              GetLittle(bytes + 34, 2) > 8, std::uint32_t(tag + 8),
+                              GetLittle(bytes + tag + 4, 4)};
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace wav

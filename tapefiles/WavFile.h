@@ -1,0 +1,58 @@
+// The RIFF/WAVE sound file as the tape tools use it. Writes the 44-byte header
+// of a tape file (8-bit mono, 44100 samples per second) and its two size fields
+// at the end, and reads from the leading bytes of any WAV file the fields that
+// the player needs: channels, rate, bits per sample and where the data lies.
+#pragma once
+
+#include "BinaryFile.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+
+namespace wav {
+
+constexpr int HeaderSize = 44; // the Read command skips exactly this many bytes
+constexpr int SampleRate = 44100;
+constexpr int RiffSizeOffset = 4;  // 32 bits: the bytes that follow this field
+constexpr int DataSizeOffset = 40; // 32 bits: the bytes of sample data
+constexpr std::uint8_t ZeroLine = 128;
+
+using Header = std::array<std::uint8_t, HeaderSize>;
+
+// The tape file's header until it is finished: its size fields say 62 samples.
+constexpr Header TapeHeaderTemplate = {
+    'R', 'I', 'F', 'F', 98, 0, 0, 0, 'W', 'A', 'V', 'E',
+    'f', 'm', 't', ' ', 16, 0, 0, 0,       // format chunk of 16 bytes
+    1, 0, 1, 0,                            // PCM, one channel
+    0x44, 0xAC, 0, 0, 0x44, 0xAC, 0, 0,    // 44100 samples and bytes per second
+    1, 0, 8, 0,                            // one byte per frame, 8 bits per sample
+    'd', 'a', 't', 'a', 62, 0, 0, 0,
+};
+
+// Writes the template at the current position (the start of a new file).
+void StartTapeFile(BinaryFile& file);
+// Writes samples at offset 40 and samples + 36 at offset 4, least significant byte first.
+void FinishTapeFile(BinaryFile& file, std::uint32_t samples);
+
+// What the player reads of a WAV header.
+struct PlayFormat {
+    bool stereo;             // the channel count at offset 22 is 2
+    std::uint16_t rate;      // the 16 bits at offset 24; the upper half of the field is skipped
+    bool sixteenBit;         // the bits per sample at offset 34 are more than 8
+    std::uint32_t dataOffset; // first byte of the sample data, behind the data size
+    std::uint32_t dataSize;  // the number behind the "data" tag
+};
+
+// The player looks for the "data" tag beginning at offsets 36 to 288 (it holds
+// 256 header bytes from offset 36 on); a caller hands in up to this many leading bytes.
+constexpr int DataTagFirst = 36;
+constexpr int DataTagLast = 288;
+constexpr std::size_t PlayHeaderBytes = DataTagLast + 8;
+
+// Parses the leading bytes of a WAV file; nothing when they are too short for
+// the format fields or hold no "data" tag with its size in that range.
+std::optional<PlayFormat> ParsePlayFormat(const std::uint8_t* bytes, std::size_t count);
+
+} // namespace wav
