@@ -1,4 +1,140 @@
+// Writes the disk image: volume block (sector 0), the index (sector 1, written
+// as zeros first and complete at the end), then for each row its descriptor
+// and data sectors, then filler sectors up to sector 359. Every file is sized
+// before the image is created, so a list that does not fit leaves any existing
+// image untouched.
 #include "DiskImage.h"
 
-// Placeholder until the export lands.
-void ExportDiskImage(CommandWindow&, const DecodedFileList&, const std::string&) {}
+#include "BinaryFile.h"
+#include "Fiad.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace doad {
+namespace {
+
+using Sector = std::array<std::uint8_t, SectorSize>;
+
+struct PlannedFile {
+    std::string hostPath;
+    std::string tiName;
+    std::int64_t bytes;   // data length: file size - 128
+    std::int64_t sectors; // data sectors: the bytes rounded up, at least 1
+};
+
+Sector VolumeBlock() {
+    Sector s{};
+    const auto name = fiad::NameField("TESTDISK");
+    std::copy(name.begin(), name.end(), s.begin());
+    s[10] = TotalSectors >> 8;
+    s[11] = TotalSectors & 0xFF;
+    s[12] = SectorsPerTrack;
+    s[13] = 'D';
+    s[14] = 'S';
+    s[15] = 'K';
+    s[16] = ' '; // not protected
+    s[17] = 40;  // tracks per side
+    s[18] = 1;   // sides
+    s[19] = 1;   // single density
+    std::fill(s.begin() + 56, s.end(), 0xFF); // every sector counts as used
+    return s;
+}
+
+// The descriptor of a file whose descriptor lies in sector c. The first 20
+// bytes are laid out as a FIAD header.
+Sector Descriptor(const PlannedFile& file, int c) {
+    Sector s{};
+    const fiad::Header header = fiad::NewHeader(file.tiName);
+    std::copy_n(header.begin(), 20, s.begin());
+    s[fiad::SectorsOffset] = std::uint8_t(file.sectors >> 8);
+    s[fiad::SectorsOffset + 1] = std::uint8_t(file.sectors);
+    s[fiad::EofOffsetOffset] = std::uint8_t(file.bytes % SectorSize);
+    const int first = c + 1;
+    const int lastOffset = int(file.sectors) - 1;
+    s[28] = std::uint8_t(first & 0xFF);
+    s[29] = std::uint8_t((lastOffset & 0x0F) << 4 | first >> 8);
+    s[30] = std::uint8_t(lastOffset >> 4);
+    return s;
+}
+
+// Sizes every row's file and checks that the list fits on the disk.
+std::vector<PlannedFile> Plan(const CommandWindow& window, const DecodedFileList& decoded) {
+    const int count = decoded.DecodedCount;
+    if (count > MaxFiles)
+        throw DoesNotFit("Too many files for the disk image: " + std::to_string(count) + " files, at most " +
+                         std::to_string(MaxFiles) + " fit");
+    std::vector<PlannedFile> files;
+    std::int64_t used = 0;
+    for (int row = 1; row <= count; ++row) {
+        PlannedFile file;
+        file.hostPath = decoded.FiadPath + decoded.DecodedFiles[row];
+        file.tiName = window.fileListCell(0, row);
+        BinaryFile in(file.hostPath, BinaryFile::Mode::Read);
+        file.bytes = fiad::LengthFromFileSize(in.size());
+        file.sectors = std::max<std::int64_t>(1, (file.bytes + SectorSize - 1) / SectorSize);
+        used += 1 + file.sectors;
+        files.push_back(std::move(file));
+    }
+    const int free = TotalSectors - FirstDescriptor;
+    if (used > free)
+        throw DoesNotFit("The files do not fit on the disk image: they need " + std::to_string(used) +
+                         " sectors, " + std::to_string(free) + " are free");
+    return files;
+}
+
+void WriteImage(const std::vector<PlannedFile>& files, const std::string& imageName) {
+    BinaryFile image(imageName, BinaryFile::Mode::Create);
+    const Sector volume = VolumeBlock();
+    Sector index{};
+    image.write(volume.data(), volume.size());
+    image.write(index.data(), index.size());
+
+    int c = FirstDescriptor;
+    std::vector<std::uint8_t> data;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        const PlannedFile& file = files[i];
+        index[2 * i] = std::uint8_t(c >> 8);
+        index[2 * i + 1] = std::uint8_t(c);
+        // The whole data area in one piece; a partial last sector stays zero-padded.
+        data.assign(std::size_t(file.sectors) * SectorSize, 0);
+        BinaryFile in(file.hostPath, BinaryFile::Mode::Read);
+        in.seek(fiad::HeaderSize);
+        in.readExact(data.data(), std::size_t(file.bytes));
+        in.close();
+        const Sector descriptor = Descriptor(file, c);
+        image.write(descriptor.data(), descriptor.size());
+        image.write(data.data(), data.size());
+        c += 1 + int(file.sectors);
+    }
+    Sector filler;
+    for (int s = c; s < TotalSectors; ++s) {
+        filler.fill(std::uint8_t((s - c) % 256));
+        image.write(filler.data(), filler.size());
+    }
+    image.seek(SectorSize);
+    image.write(index.data(), index.size());
+    image.close();
+}
+
+// Disables ButDoad for the export and enables it again however the export ends.
+class DoadButtonOff {
+public:
+    explicit DoadButtonOff(CommandWindow& window) : window_(window) { window_.setDoadEnabled(false); }
+    ~DoadButtonOff() { window_.setDoadEnabled(true); }
+    DoadButtonOff(const DoadButtonOff&) = delete;
+    DoadButtonOff& operator=(const DoadButtonOff&) = delete;
+
+private:
+    CommandWindow& window_;
+};
+
+} // namespace
+} // namespace doad
+
+void ExportDiskImage(CommandWindow& window, const DecodedFileList& decoded, const std::string& imageName) {
+    const doad::DoadButtonOff button(window);
+    doad::WriteImage(doad::Plan(window, decoded), imageName);
+}

@@ -1,11 +1,30 @@
 // The export to a DOAD disk image: the FIAD files of the last Read's rows,
 // packed into the sector dump of a 360-sector single-sided TI-99/4A disk.
+// Takes the rows of the file list (TI names from column 0, host files from
+// DecodedFiles in FiadPath); gives the image file, written sector by sector.
 #pragma once
 
 #include "CommandWindow.h"
 #include "SharedState.h"
 
+#include <stdexcept>
 #include <string>
+
+namespace doad {
+
+constexpr int SectorSize = 256;
+constexpr int TotalSectors = 360;
+constexpr int SectorsPerTrack = 9;
+constexpr int MaxFiles = 128;        // entries of the file descriptor index
+constexpr int FirstDescriptor = 2;   // after the volume block and the index
+
+// A list of files that the disk cannot hold; raised before the image is touched.
+class DoesNotFit : public std::runtime_error {
+public:
+    explicit DoesNotFit(const std::string& text) : std::runtime_error(text) {}
+};
+
+} // namespace doad
 
 // ButDoadClick: exports rows 1 to DecodedCount of the file list (TI names from
 // column 0) into imageName. Refuses what does not fit before writing anything;

@@ -1,0 +1,258 @@
+// The disk image export against FIAD files built in a temporary folder: the
+// volume block, index, descriptors, data and filler sectors of the image, the
+// lists it refuses, partial last sectors, renamed rows and input/output errors.
+#include "DiskImage.h"
+#include "FiadFixture.h"
+#include "IoError.h"
+#include "MemoryWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <numeric>
+
+namespace {
+
+constexpr int S = doad::SectorSize;
+
+// Keeps every switch of ButDoad, to see it off during the export and on after.
+class DoadWindow : public MemoryWindow {
+public:
+    void setDoadEnabled(bool enable) override {
+        doadSwitches.push_back(enable);
+        MemoryWindow::setDoadEnabled(enable);
+    }
+    std::vector<bool> doadSwitches;
+};
+
+// Row names, each repeated as often as given.
+std::vector<std::string> Rows(std::initializer_list<std::pair<const char*, int>> runs) {
+    std::vector<std::string> rows;
+    for (const auto& [name, times] : runs) rows.insert(rows.end(), std::size_t(times), name);
+    return rows;
+}
+
+Bytes SectorOf(const Bytes& image, int s) { return Bytes(image.begin() + s * S, image.begin() + (s + 1) * S); }
+
+int IndexEntry(const Bytes& image, int i) { return image[S + 2 * i] * 256 + image[S + 2 * i + 1]; }
+
+class DiskImageTest : public ::testing::Test {
+protected:
+    // Lists a file of the folder as the next row, as a Read does.
+    void AddRow(const std::string& hostName, const std::string& cell = "") {
+        const int row = ++decoded.DecodedCount;
+        decoded.DecodedFiles[row] = hostName;
+        window.setFileListCell(0, row, cell.empty() ? hostName : cell);
+    }
+    // A complete FIAD file of the given records, listed as the next row.
+    Bytes AddFile(const std::string& name, int records) {
+        WriteFiad(folder.dir(), name, RecordData(records, decoded.DecodedCount), records);
+        AddRow(name);
+        return FiadData(folder / name);
+    }
+    Bytes Export() {
+        ExportDiskImage(window, decoded, image);
+        return ReadAll(image);
+    }
+    // The filler from sector g on: sector s holds (s - g) mod 256 in every byte.
+    static void ExpectFiller(const Bytes& disk, int g) {
+        for (int s = g; s < doad::TotalSectors; ++s)
+            ASSERT_EQ(SectorOf(disk, s), Bytes(S, std::uint8_t((s - g) % 256))) << "sector " << s;
+    }
+
+    TempFolder folder;
+    DoadWindow window;
+    DecodedFileList decoded{.DecodedCount = 0, .DecodedFiles = {}, .FiadPath = folder.dir()};
+    std::string image = folder / "test.dsk";
+};
+
+TEST_F(DiskImageTest, NoFilesGivesVolumeBlockZeroIndexAndFiller) {
+    const Bytes disk = Export();
+    ASSERT_EQ(disk.size(), std::size_t(360 * S));
+    Bytes volume(S, 0);
+    const std::string head = "TESTDISK  \x01\x68\x09" "DSK \x28\x01\x01";
+    std::copy(head.begin(), head.end(), volume.begin());
+    std::fill(volume.begin() + 56, volume.end(), 0xFF);
+    EXPECT_EQ(SectorOf(disk, 0), volume);
+    EXPECT_EQ(SectorOf(disk, 1), Bytes(S, 0));
+    ExpectFiller(disk, 2);
+    EXPECT_EQ(SectorOf(disk, 258), Bytes(S, 0));
+    EXPECT_EQ(window.doadSwitches, (std::vector<bool>{false, true}));
+    EXPECT_TRUE(window.messages().empty());
+}
+
+struct LayoutCase {
+    const char* what;
+    std::vector<int> records;          // per file, complete FIAD files
+    std::vector<int> descriptors;      // expected index entries = descriptor sectors
+    std::vector<std::array<int, 6>> sizeAndChain; // bytes 14, 15, 16, 28, 29, 30
+    int fillerFrom;
+};
+
+void PrintTo(const LayoutCase& c, std::ostream* os) { *os << c.what; }
+
+class DiskImageLayout : public DiskImageTest, public ::testing::WithParamInterface<LayoutCase> {};
+
+TEST_P(DiskImageLayout, DescriptorsDataAndFillerLieWhereTheIndexSays) {
+    const LayoutCase& c = GetParam();
+    std::vector<Bytes> data;
+    for (std::size_t i = 0; i < c.records.size(); ++i)
+        data.push_back(AddFile("TiProg" + std::to_string(i + 1), c.records[i]));
+    const Bytes disk = Export();
+    ASSERT_EQ(disk.size(), std::size_t(360 * S));
+    for (std::size_t i = 0; i < c.records.size(); ++i) {
+        SCOPED_TRACE("file " + std::to_string(i + 1));
+        const int at = c.descriptors[i];
+        ASSERT_EQ(IndexEntry(disk, int(i)), at);
+        const Bytes descriptor = SectorOf(disk, at);
+        const std::string name = "TiProg" + std::to_string(i + 1) + "   ";
+        EXPECT_EQ(std::string(descriptor.begin(), descriptor.begin() + 10), name);
+        EXPECT_EQ(descriptor[12], 1);
+        const auto& want = c.sizeAndChain[i];
+        const int offsets[6] = {14, 15, 16, 28, 29, 30};
+        for (int k = 0; k < 6; ++k) EXPECT_EQ(descriptor[offsets[k]], want[k]) << "byte " << offsets[k];
+        Bytes rest(descriptor.begin() + 31, descriptor.end());
+        rest.insert(rest.end(), descriptor.begin() + 17, descriptor.begin() + 28);
+        rest.insert(rest.end(), descriptor.begin() + 10, descriptor.begin() + 12);
+        rest.push_back(descriptor[13]);
+        EXPECT_EQ(rest, Bytes(rest.size(), 0));
+        EXPECT_EQ(Bytes(disk.begin() + (at + 1) * S, disk.begin() + (at + 1) * S + data[i].size()), data[i]);
+    }
+    for (int i = int(c.records.size()); i < doad::MaxFiles; ++i) ASSERT_EQ(IndexEntry(disk, i), 0);
+    ExpectFiller(disk, c.fillerFrom);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, DiskImageLayout,
+    ::testing::Values(
+        LayoutCase{"five records: two sectors, EOF offset 0 although the header says 64",
+                   {5}, {2}, {{{0, 2, 0, 3, 0x10, 0x00}}}, 5},
+        LayoutCase{"255 records: 64 sectors", {255}, {2}, {{{0, 64, 0, 3, 0xF0, 0x03}}}, 67},
+        LayoutCase{"one and two sectors", {4, 8}, {2, 4}, {{{0, 1, 0, 3, 0x00, 0x00}}, {{0, 2, 0, 5, 0x10, 0x00}}}, 7}),
+    [](const auto& info) { return "Case" + std::to_string(info.index); });
+
+TEST_F(DiskImageTest, SecondExportWithFewerFilesListsOnlyTheNewOnes) {
+    AddFile("TiProg1", 5);
+    AddFile("TiProg2", 5);
+    AddFile("TiProg3", 5);
+    Export();
+    decoded.DecodedCount = 0;
+    const Bytes data = AddFile("Other1", 4);
+    const Bytes disk = Export();
+    ASSERT_EQ(disk.size(), std::size_t(360 * S));
+    EXPECT_EQ(IndexEntry(disk, 0), 2);
+    for (int i = 1; i < doad::MaxFiles; ++i) ASSERT_EQ(IndexEntry(disk, i), 0);
+    EXPECT_EQ(SectorOf(disk, 3), data);
+    ExpectFiller(disk, 4);
+}
+
+TEST_F(DiskImageTest, PartialLastSectorIsZeroPaddedAndKeepsTheFollowingPlaces) {
+    // Announced 5 records, 3 read: 192 bytes and 192 padding zeros, 1.5 sectors.
+    WriteFiad(folder.dir(), "Broken1", RecordData(3, 7), 5);
+    AddRow("Broken1");
+    // Only a header: no data at all still takes one (zero) sector.
+    const fiad::Header header = fiad::NewHeader("Empty2");
+    WriteAll(folder / "Empty2", Bytes(header.begin(), header.end()));
+    AddRow("Empty2");
+    const Bytes next = AddFile("TiProg3", 4);
+    const Bytes partial = FiadData(folder / "Broken1");
+    ASSERT_EQ(partial.size(), 384u);
+
+    const Bytes disk = Export();
+    ASSERT_EQ(disk.size(), std::size_t(360 * S));
+    const Bytes first = SectorOf(disk, 2);
+    EXPECT_EQ((std::array<int, 6>{first[14], first[15], first[16], first[28], first[29], first[30]}),
+              (std::array<int, 6>{0, 2, 128, 3, 0x10, 0}));
+    Bytes padded = partial;
+    padded.resize(2 * S, 0);
+    EXPECT_EQ(Bytes(disk.begin() + 3 * S, disk.begin() + 5 * S), padded);
+
+    EXPECT_EQ(IndexEntry(disk, 1), 5);
+    const Bytes second = SectorOf(disk, 5);
+    EXPECT_EQ((std::array<int, 4>{second[14], second[15], second[16], second[28]}), (std::array<int, 4>{0, 1, 0, 6}));
+    EXPECT_EQ(SectorOf(disk, 6), Bytes(S, 0));
+
+    EXPECT_EQ(IndexEntry(disk, 2), 7);
+    EXPECT_EQ(std::string(disk.begin() + 7 * S, disk.begin() + 7 * S + 10), "TiProg3   ");
+    EXPECT_EQ(SectorOf(disk, 8), next);
+    ExpectFiller(disk, 9);
+}
+
+TEST_F(DiskImageTest, RenamedRowTakesTheHostFileFromDecodedFilesAndTheNameFromTheCell) {
+    const Bytes data = AddFile("GAMENAME", 4);
+    window.setFileListCell(0, 1, "GAMENAME12");
+    const Bytes disk = Export();
+    EXPECT_EQ(std::string(disk.begin() + 2 * S, disk.begin() + 2 * S + 10), "GAMENAME12");
+    EXPECT_EQ(SectorOf(disk, 3), data);
+}
+
+TEST_F(DiskImageTest, ExactlyFullDiskAndAFullIndexAreExported) {
+    // 5 x (1 + 64) + (1 + 32) = 358 sectors: the disk without a filler sector.
+    for (int i = 1; i <= 5; ++i) AddFile("Big" + std::to_string(i), 255);
+    const Bytes last = AddFile("Last6", 128);
+    const Bytes disk = Export();
+    ASSERT_EQ(disk.size(), std::size_t(360 * S));
+    EXPECT_EQ(IndexEntry(disk, 5), 327);
+    EXPECT_EQ(Bytes(disk.begin() + 328 * S, disk.end()), last);
+
+    decoded.DecodedCount = 0;
+    AddFile("One", 1);
+    for (int i = 2; i <= doad::MaxFiles; ++i) AddRow("One");
+    const Bytes full = Export();
+    for (int i = 0; i < doad::MaxFiles; ++i) ASSERT_EQ(IndexEntry(full, i), 2 + 2 * i);
+    ExpectFiller(full, 258);
+}
+
+TEST_F(DiskImageTest, ListsThatDoNotFitAreRefusedBeforeTheImageIsTouched) {
+    WriteFiad(folder.dir(), "One", RecordData(1, 1), 1);
+    WriteFiad(folder.dir(), "Big", RecordData(255, 2), 255);
+    const Bytes oldImage = {'o', 'l', 'd'};
+    struct Case {
+        const char* what;
+        std::vector<std::string> rows;
+        const char* message;
+    };
+    const std::vector<Case> cases = {
+        {"129 files", Rows({{"One", 129}}),
+         "Too many files for the disk image: 129 files, at most 128 fit"},
+        {"359 sectors: 5 x (1 + 64) + 17 x (1 + 1)", Rows({{"Big", 5}, {"One", 17}}),
+         "The files do not fit on the disk image: they need 359 sectors, 358 are free"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        decoded.DecodedCount = 0;
+        for (const auto& name : c.rows) AddRow(name);
+        for (const bool existing : {false, true}) {
+            std::filesystem::remove(image);
+            if (existing) WriteAll(image, oldImage);
+            window.doadSwitches.clear();
+            try {
+                ExportDiskImage(window, decoded, image);
+                ADD_FAILURE() << "exported";
+            } catch (const doad::DoesNotFit& e) {
+                EXPECT_STREQ(e.what(), c.message);
+            }
+            if (existing)
+                EXPECT_EQ(ReadAll(image), oldImage);
+            else
+                EXPECT_FALSE(std::filesystem::exists(image));
+            EXPECT_EQ(window.doadSwitches, (std::vector<bool>{false, true}));
+        }
+    }
+}
+
+TEST_F(DiskImageTest, InputOutputErrorsAreRaisedWithButDoadEnabledAgain) {
+    AddFile("TiProg1", 5);
+    AddRow("Missing2");
+    WriteAll(image, {'o', 'l', 'd'});
+    EXPECT_THROW(ExportDiskImage(window, decoded, image), IoError);
+    EXPECT_EQ(ReadAll(image), (Bytes{'o', 'l', 'd'}));
+    EXPECT_EQ(window.doadSwitches, (std::vector<bool>{false, true}));
+
+    decoded.DecodedCount = 1;
+    window.doadSwitches.clear();
+    EXPECT_THROW(ExportDiskImage(window, decoded, folder / "no-such-folder/test.dsk"), IoError);
+    EXPECT_EQ(window.doadSwitches, (std::vector<bool>{false, true}));
+    EXPECT_TRUE(window.messages().empty());
+}
+
+} // namespace
