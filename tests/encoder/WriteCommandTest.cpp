@@ -1,0 +1,214 @@
+// The Write command through the in-memory window: the whole tape file for the
+// edge cases of the FIAD header, its steps as the window sees them, Stop, a
+// second run, the refusals and the input/output errors.
+#include "TapeTestFiles.h"
+
+#include "IoError.h"
+#include "MemoryWindow.h"
+#include "WriteCommand.h"
+#include "WriteRefusal.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class WriteCommandTest : public testing::Test {
+protected:
+    TempDir dir;
+    std::string fiadName = dir / "TiProg1";
+    std::string wavName = dir / "record.wav";
+    MemoryWindow window;
+    EncoderState state;
+
+    bool Write() { return RunWriteCommand(window, state, fiadName, wavName); }
+};
+
+TEST_F(WriteCommandTest, TapeFileForEachHeaderLength) {
+    struct Case {
+        std::uint8_t sectorsHigh, sectorsLow, eofOffset;
+        std::size_t dataBytes;
+        int records;
+    };
+    const Case cases[] = {
+        {0, 1, 64, 256, 1},   // one record
+        {0, 0, 0, 0, 0},      // no records: leader, sync, 0, 0, trailer
+        {0, 1, 100, 256, 1},  // the incomplete second record is left out
+        {0, 2, 64, 512, 5},
+        {0, 1, 0, 256, 4},
+        {0, 64, 192, 16384, 255},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "records " << c.records);
+        const Bytes data = VariedData(c.dataBytes, c.dataBytes + c.eofOffset);
+        WriteAll(fiadName, FiadBytes(c.sectorsHigh, c.sectorsLow, c.eofOffset, data));
+        ASSERT_TRUE(Write());
+        const Bytes file = ReadAll(wavName);
+        EXPECT_EQ(file.size(), 44u + 32u * (6176 + 1184 * c.records));
+        EXPECT_EQ(state.SamplesWritten, 32 * (6176 + 1184 * c.records));
+        EXPECT_EQ(file, TapeFile(SignalOf(dir, TapeBytes(std::uint8_t(c.records), data, c.records))));
+    }
+}
+
+TEST_F(WriteCommandTest, HeaderOfOneRecordTape) {
+    WriteAll(fiadName, FiadBytes(0, 1, 64, Bytes(256, 0x55)));
+    ASSERT_TRUE(Write());
+    const Bytes file = ReadAll(wavName);
+    const std::uint32_t data = 32 * 7360;
+    const Bytes expected = {'R', 'I', 'F', 'F', std::uint8_t(data + 36), std::uint8_t((data + 36) >> 8),
+                            std::uint8_t((data + 36) >> 16), 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ',
+                            16, 0, 0, 0, 1, 0, 1, 0, 0x44, 0xAC, 0, 0, 0x44, 0xAC, 0, 0, 1, 0, 8, 0,
+                            'd', 'a', 't', 'a', std::uint8_t(data), std::uint8_t(data >> 8),
+                            std::uint8_t(data >> 16), 0};
+    EXPECT_EQ(Bytes(file.begin(), file.begin() + 44), expected);
+}
+
+TEST_F(WriteCommandTest, StepsAsTheWindowSeesThem) {
+    WriteAll(fiadName, FiadBytes(0, 1, 0, VariedData(256)));
+    window.addHistoryLine("- an earlier line");
+    std::vector<bool> controlsAtEvents;
+    window.onPendingEvents = [&] { controlsAtEvents.push_back(window.fileControlsEnabled()); };
+    ASSERT_TRUE(Write());
+
+    EXPECT_EQ(window.questions(), std::vector<std::string>{"Save " + fiadName + " to " + wavName + "?"});
+    EXPECT_EQ(window.history(),
+              (std::vector<std::string>{"- an earlier line", "Writing file SYNC", "Writing record 1/4",
+                                        "Writing record 2/4", "Writing record 3/4", "Writing record 4/4",
+                                        "Writing Done."}));
+    EXPECT_EQ(window.statusCaption(), "Writing Done.");
+    EXPECT_EQ(window.messages(), std::vector<std::string>{"Writing Done!"});
+    EXPECT_EQ(window.pendingEventPoints(), 6);
+    EXPECT_EQ(controlsAtEvents, std::vector<bool>(6, false));
+    EXPECT_TRUE(window.fileControlsEnabled());
+}
+
+TEST_F(WriteCommandTest, MissingFiadFileOnlyShowsAMessage) {
+    window.enableFileControls(false);
+    EXPECT_FALSE(Write());
+    EXPECT_EQ(window.messages(), std::vector<std::string>{"File '" + fiadName + "' does not exists!"});
+    EXPECT_TRUE(window.questions().empty());
+    EXPECT_TRUE(window.history().empty());
+    EXPECT_FALSE(window.fileControlsEnabled());
+    EXPECT_FALSE(FileExists(wavName));
+}
+
+TEST_F(WriteCommandTest, AnswerNoChangesNothing) {
+    WriteAll(fiadName, FiadBytes(0, 1, 64, Bytes(256, 1)));
+    WriteAll(wavName, {1, 2, 3});
+    window.flags().UserBreak = true;
+    window.onQuestion = [](const std::string&) { return false; };
+    EXPECT_FALSE(Write());
+    EXPECT_EQ(ReadAll(wavName), (Bytes{1, 2, 3}));
+    EXPECT_TRUE(window.history().empty());
+    EXPECT_TRUE(window.messages().empty());
+    EXPECT_TRUE(window.flags().UserBreak);
+}
+
+TEST_F(WriteCommandTest, StopEndsTheTapeAfterTheRecordInProgress) {
+    const Bytes data = VariedData(512);
+    WriteAll(fiadName, FiadBytes(0, 2, 64, data));
+    window.onPendingEvents = [&] {
+        if (window.statusCaption() == "Writing record 2/5") window.flags().UserBreak = true;
+    };
+    ASSERT_TRUE(Write());
+    // Two records follow the count bytes, which still say 5; the sizes match the samples.
+    EXPECT_EQ(ReadAll(wavName), TapeFile(SignalOf(dir, TapeBytes(5, data, 2))));
+    EXPECT_EQ(window.history().back(), "Writing Done.");
+    EXPECT_EQ(window.history().size(), 4u);
+    EXPECT_EQ(window.messages(), std::vector<std::string>{"Writing Done!"});
+    EXPECT_TRUE(window.fileControlsEnabled());
+}
+
+TEST_F(WriteCommandTest, StopDuringTheLeaderStillWritesTheFirstRecord) {
+    const Bytes data = VariedData(256);
+    WriteAll(fiadName, FiadBytes(0, 1, 0, data));
+    window.onPendingEvents = [&] { window.flags().UserBreak = true; };
+    ASSERT_TRUE(Write());
+    EXPECT_EQ(ReadAll(wavName), TapeFile(SignalOf(dir, TapeBytes(4, data, 1))));
+}
+
+TEST_F(WriteCommandTest, SecondWriteGivesTheSameFileAndAnEarlierStopDoesNotCarryOver) {
+    WriteAll(fiadName, FiadBytes(0, 2, 64, VariedData(512)));
+    window.onPendingEvents = [&] { window.flags().UserBreak = true; };
+    ASSERT_TRUE(Write());
+    window.onPendingEvents = nullptr;
+    ASSERT_TRUE(Write());
+    const Bytes first = ReadAll(wavName);
+    ASSERT_TRUE(Write());
+    EXPECT_EQ(ReadAll(wavName), first);
+    EXPECT_EQ(first.size(), 44u + 32u * (6176 + 1184 * 5));
+}
+
+TEST_F(WriteCommandTest, RefusesWhatATapeCannotHoldBeforeTouchingTheWavFile) {
+    struct Case {
+        std::uint8_t sectorsHigh, sectorsLow, eofOffset;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {0, 64, 0, "its header gives 256 records, and a tape file holds at most 255!"},
+        {0, 255, 0, "its header gives 1020 records, and a tape file holds at most 255!"},
+        {1, 0, 0, "its header gives 1024 records, and a tape file holds at most 255!"},
+        {0, 0, 100, "its header is damaged (no sectors, yet an EOF offset of 100)!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reason);
+        WriteAll(fiadName, FiadBytes(c.sectorsHigh, c.sectorsLow, c.eofOffset, VariedData(300 * 64)));
+        WriteAll(wavName, {1, 2, 3});
+        const int fds = OpenFileDescriptors();
+        try {
+            Write();
+            ADD_FAILURE() << "no refusal";
+        } catch (const WriteRefused& refusal) {
+            EXPECT_EQ(refusal.what(), "File '" + fiadName + "' cannot be put on tape: " + c.reason);
+        }
+        EXPECT_EQ(ReadAll(wavName), (Bytes{1, 2, 3}));
+        EXPECT_EQ(OpenFileDescriptors(), fds);
+        EXPECT_TRUE(window.fileControlsEnabled());
+    }
+    EXPECT_TRUE(window.history().empty());
+}
+
+TEST_F(WriteCommandTest, RefusesToWriteTheFiadFileOverItself) {
+    const Bytes fiadFile = FiadBytes(0, 1, 64, VariedData(256));
+    WriteAll(fiadName, fiadFile);
+    wavName = dir.path() + "/./TiProg1";
+    EXPECT_THROW(Write(), WriteRefused);
+    EXPECT_EQ(ReadAll(fiadName), fiadFile);
+    EXPECT_TRUE(window.fileControlsEnabled());
+}
+
+TEST_F(WriteCommandTest, InputOutputErrorsCloseBothFilesAndEnableTheControls) {
+    struct Case {
+        const char* name;
+        Bytes fiadFile;
+        std::string wavName;
+        std::size_t wavSize; // 0: no WAV file
+    };
+    const Case cases[] = {
+        {"WAV file cannot be created", FiadBytes(0, 1, 64, VariedData(256)), dir / "no-such-folder/x.wav", 0},
+        {"WAV name is a folder", FiadBytes(0, 1, 64, VariedData(256)), dir.path(), 0},
+        {"FIAD header cut short", Bytes(15, 0), dir / "record.wav", 0},
+        // The leader, sync, count, the record's sync and the 10 bytes that are there.
+        {"FIAD data ends inside a record", FiadBytes(0, 1, 64, VariedData(10)), dir / "record.wav",
+         44 + (771 + 9 + 10) * 256},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(dir / "record.wav");
+        WriteAll(fiadName, c.fiadFile);
+        wavName = c.wavName;
+        const int fds = OpenFileDescriptors();
+        EXPECT_THROW(Write(), IoError);
+        EXPECT_EQ(OpenFileDescriptors(), fds);
+        EXPECT_TRUE(window.fileControlsEnabled());
+        if (c.wavSize == 0) {
+            EXPECT_FALSE(FileExists(dir / "record.wav"));
+            continue;
+        }
+        const Bytes wavFile = ReadAll(c.wavName);
+        EXPECT_EQ(wavFile.size(), c.wavSize);
+        EXPECT_EQ(Bytes(wavFile.begin(), wavFile.begin() + 44),
+                  Bytes(wav::TapeHeaderTemplate.begin(), wav::TapeHeaderTemplate.end()));
+    }
+}
+
+} // namespace
