@@ -1,9 +1,136 @@
+// The Read command: checks the WAV file, starts the sample stream, runs the
+// tape-file loop (noise skip, leader search, header) and ends with the final
+// message. An error closes the open files and enables the file controls again
+// before it goes on to the caller.
 #include "ReadCommand.h"
 
-// Placeholder until the decoder lands.
-ReadOutcome RunReadCommand(CommandWindow&, DecoderState&, const SignalLevels&, DecodedFileList&,
-                           const std::string&, const std::string&) {
-    return {};
+#include "BitDetector.h"
+#include "FilePaths.h"
+#include "ReadDriver.h"
+#include "RecordReader.h"
+#include "SampleStream.h"
+#include "StatusLog.h"
+
+#include <string>
+
+namespace {
+
+constexpr std::int32_t BitWindowLength = 33;
+constexpr std::uint16_t LeaderSearchZeros = 400;
+// A tape file starts only after a run of more zero bits than this.
+constexpr std::uint16_t LeaderZeros = 2400;
+
+std::string FileListFullText() {
+    return "File list full: " + std::to_string(DecodedFileList::Capacity) +
+           " files decoded, the rest of the tape is not read";
 }
 
-void DrawMonitor(CommandWindow&, const DecoderState&, const SignalLevels&) {}
+// The two record-count bytes after the leader; clears FileOk when they disagree or are 0.
+void ReadHeader(ReadContext& c, std::uint16_t syncCount) {
+    DecoderState& s = c.state;
+    CommandWindow& w = c.window;
+    w.addHistoryLine("Reading File " + std::to_string(c.decoded.DecodedCount + 1));
+    w.processPendingEvents();
+    if (c.flags.DebugMode) {
+        w.addHistoryLine("- Sync length: " + std::to_string(syncCount / 8) + " Bytes and " +
+                         std::to_string(syncCount % 8) + " bits.");
+        w.addHistoryLine("- Sync ended at Wav File pos: " + std::to_string(WavFilePos(s)));
+    }
+    w.setStatusCaption("Reading Header");
+    w.processPendingEvents();
+    CompactBuffer(s);
+    s.RecordCount = ReadByte(s, c.flags);
+    const std::uint8_t repeated = ReadByte(s, c.flags);
+    if (repeated != s.RecordCount || s.RecordCount == 0) {
+        ShowStatus(c, "NUMBER OF RECORDS MISSMATCH (" + Hex2(std::uint8_t(s.RecordCount)) + "<>" +
+                          Hex2(repeated) + ")");
+        c.flags.FileOk = false;
+    }
+    w.addHistoryLine("- Records:" + std::to_string(s.RecordCount));
+}
+
+void CloseQuietly(BinaryFile& file) noexcept {
+    try {
+        file.close();
+    } catch (...) {
+        // The error that led here is the one the user sees.
+    }
+}
+
+} // namespace
+
+void ReadTapeFiles(ReadContext& c, ReadOutcome& outcome) {
+    DecoderState& s = c.state;
+    SharedFlags& f = c.flags;
+    do {
+        s.ErrorSuffix.clear();
+        f.FileOk = true;
+        SkipNoise(c);
+        bool found = false;
+        bool written = false;
+        if (f.FileOk && !f.EndOfTape) {
+            std::uint16_t zeros = 0;
+            do {
+                zeros = SyncSearch(c, LeaderSearchZeros);
+            } while (zeros <= LeaderZeros && !f.EndOfTape);
+            if (!f.EndOfTape) {
+                found = true;
+                ReadHeader(c, zeros);
+            }
+        }
+        if (f.FileOk && !f.EndOfTape) {
+            if (c.decoded.DecodedCount == DecodedFileList::Capacity) {
+                // No row and no entry is left for this file: stop before writing it.
+                ShowStatus(c, FileListFullText());
+                ++outcome.tapeFilesFound;
+                ++outcome.tapeFilesWithError;
+                outcome.fileListFull = true;
+                return;
+            }
+            WriteTapeFile(c);
+            written = true;
+        }
+        if (found) {
+            ++outcome.tapeFilesFound;
+            if (!written || !f.FileOk) ++outcome.tapeFilesWithError;
+        }
+    } while (!f.UserBreak && !f.EndOfTape);
+}
+
+ReadOutcome RunReadCommand(CommandWindow& window, DecoderState& state, const SignalLevels& levels,
+                           DecodedFileList& decoded, const std::string& wavName,
+                           const std::string& fiadName) {
+    SharedFlags& flags = window.flags();
+    ReadContext c{window, flags, state, levels, decoded};
+    ReadOutcome outcome;
+    window.clearHistory();
+    if (!FileExists(wavName)) {
+        window.showMessage("Wav File not found ");
+        return outcome;
+    }
+    outcome.started = true;
+    window.enableFileControls(false);
+    try {
+        StartSampleStream(state, wavName);
+        decoded.DecodedCount = 0;
+        state.WindowLength = BitWindowLength;
+        decoded.FiadPath = ExtractFilePath(fiadName);
+        state.FiadBaseName = ExtractFileName(fiadName);
+        flags.UserBreak = false;
+        flags.EndOfTape = false;
+        ReadTapeFiles(c, outcome);
+        window.setFileListCurrentCell(0, 1);
+        state.WavFile.close();
+    } catch (...) {
+        state.FiadFile.Abandon();
+        CloseQuietly(state.WavFile);
+        window.enableFileControls(true);
+        throw;
+    }
+    if (outcome.fileListFull)
+        window.showMessage(FileListFullText());
+    else
+        window.showMessage(flags.UserBreak ? "User Break!" : "Done");
+    window.enableFileControls(true);
+    return outcome;
+}

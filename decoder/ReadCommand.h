@@ -14,9 +14,12 @@ struct ReadOutcome {
     bool started = false;      // false when the WAV file was not found
     int tapeFilesFound = 0;    // tape files whose header was read
     int tapeFilesWithError = 0; // of those, the ones not read without error
+    bool fileListFull = false; // a file past the list's capacity stopped the run unread
 };
 
 // Button2Click: wavName is the text of EditWav, fiadName that of EditFileName.
+// When the file list already holds DecodedFileList::Capacity files, the next
+// tape file is not written: the run ends there with a message saying so.
 // An input/output error closes the open files, enables the file controls
 // again and is raised on to the caller, which shows it.
 ReadOutcome RunReadCommand(CommandWindow& window, DecoderState& state, const SignalLevels& levels,

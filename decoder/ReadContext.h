@@ -1,0 +1,16 @@
+// What every stage of the Read command works on: the window it reports to,
+// the shared flags, the decoder's own state, the signal levels and the list of
+// decoded files. Built once by the Read command and handed down.
+#pragma once
+
+#include "CommandWindow.h"
+#include "DecoderState.h"
+#include "SharedState.h"
+
+struct ReadContext {
+    CommandWindow& window;
+    SharedFlags& flags;
+    DecoderState& state;
+    const SignalLevels& levels;
+    DecodedFileList& decoded;
+};

@@ -1,0 +1,13 @@
+// The stages of the Read command below RunReadCommand: the loop over the tape
+// files of the recording, and the writing of one tape file as a FIAD file.
+#pragma once
+
+#include "ReadCommand.h"
+#include "ReadContext.h"
+
+// The tape-file loop, on a started sample stream: until the tape ends, Stop is
+// pressed or the file list is full.
+void ReadTapeFiles(ReadContext& c, ReadOutcome& outcome);
+// Reads the records of the tape file whose header was just read into a new
+// FIAD file, finishes it and lists it. FileOk tells whether it was read without error.
+void WriteTapeFile(ReadContext& c);

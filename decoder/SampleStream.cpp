@@ -1,0 +1,72 @@
+// The sample stream's block handling: start, refill, compaction and the file
+// position of the log lines. The per-sample path is inline in SampleStream.h.
+#include "SampleStream.h"
+
+#include "IoError.h"
+
+#include <cstring>
+#include <limits>
+
+namespace {
+
+// Reads up to count bytes into the buffer from position first on; notes the end of the file.
+void FillFrom(DecoderState& s, std::int32_t first, std::int32_t count) {
+    s.BlockBytes = static_cast<std::int32_t>(s.WavFile.readSome(&s.SampleBuffer[first], count));
+    s.ReadPosition += s.BlockBytes;
+    s.FilledLength = first - 1 + s.BlockBytes;
+    s.SampleCursor = 1;
+    if (s.ReadPosition >= s.WavFileSize) s.FileReadToEnd = true;
+}
+
+} // namespace
+
+void StartSampleStream(DecoderState& s, const std::string& wavName) {
+    s.WavFile.open(wavName, BinaryFile::Mode::Read);
+    const std::int64_t size = s.WavFile.size();
+    // Positions and counts are 32-bit; a larger file would wrap them.
+    if (size > std::numeric_limits<std::int32_t>::max())
+        throw IoError("I/O error: '" + wavName + "' is too large for a tape recording");
+    s.WavFile.seek(WavHeaderBytes);
+    s.SampleCount = 0;
+    s.ReadPosition = static_cast<std::int32_t>(s.WavFile.position());
+    s.WavFileSize = static_cast<std::int32_t>(size);
+    s.BlockBytes = 0;
+    s.FilledLength = 0;
+    s.SampleCursor = DecoderState::BufferSize + 1;
+    s.FileReadToEnd = false;
+    s.DataExhausted = false;
+    s.DataEndSeen = false;
+}
+
+void ReadBlock(DecoderState& s) { FillFrom(s, 1, DecoderState::BufferSize); }
+
+void CompactBuffer(DecoderState& s) {
+    const std::int32_t kept = s.SampleCursor <= s.FilledLength ? s.FilledLength - s.SampleCursor + 1 : 0;
+    if (kept == DecoderState::BufferSize) return;
+    if (kept > 0) std::memmove(&s.SampleBuffer[1], &s.SampleBuffer[s.SampleCursor], kept);
+    FillFrom(s, kept + 1, DecoderState::BufferSize - kept);
+}
+
+std::int32_t WavFilePos(const DecoderState& s) {
+    return s.ReadPosition - s.BlockBytes + s.SampleCursor - WavHeaderBytes;
+}
+
+std::uint8_t ReadSampleSlow(DecoderState& s, std::int32_t index) {
+    if (!s.DataExhausted) {
+        if (s.FileReadToEnd) {
+            s.DataExhausted = true;
+        } else {
+            ReadBlock(s);
+            if (s.BlockBytes == 0) s.DataExhausted = true;
+        }
+    }
+    if (!s.DataExhausted) {
+        ++s.SampleCount;
+        return s.SampleBuffer[s.SampleCursor++];
+    }
+    if (!s.DataEndSeen) {
+        s.DataEndIndex = index;
+        s.DataEndSeen = true;
+    }
+    return 0;
+}

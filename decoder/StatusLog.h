@@ -1,0 +1,13 @@
+// The status log of the Read command: ShowStatus puts one event into the
+// status label and the history, redraws the monitor and, in debug mode, waits
+// for Continue (or Stop). Also the number format of its texts.
+#pragma once
+
+#include "ReadContext.h"
+
+#include <cstdint>
+#include <string>
+
+void ShowStatus(ReadContext& c, const std::string& text);
+// Two upper-case hexadecimal digits, as checksums and record counts are shown.
+std::string Hex2(std::uint8_t value);
