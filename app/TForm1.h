@@ -1,0 +1,111 @@
+// The main window: every control of the form at its design place, the state
+// the commands share, and the event handlers. Each handler runs inside one
+// guard that shows an escaping error in an error box; the commands themselves
+// live in decoder/, encoder/ and tapefiles/ and see the window through
+// QtCommandWindow.
+#pragma once
+
+#include "DecoderState.h"
+#include "EncoderState.h"
+#include "FileListEdit.h"
+#include "QtCommandWindow.h"
+#include "SettingsFile.h"
+#include "SharedState.h"
+
+#include <QString>
+#include <QWidget>
+
+#include <cstdint>
+#include <functional>
+
+class FileGrid;
+class LevelUpDown;
+class MonitorImage;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
+class QPushButton;
+class QSlider;
+
+class TForm1 : public QWidget, private SettingsReceiver {
+    Q_OBJECT
+public:
+    static constexpr int NarrowWidth = 515;
+    static constexpr int WideWidth = 835;
+    static constexpr int ClientHeight = 548;
+    static constexpr const char* TitleLine = "Lorvenix V3.1 - TI-99/4A cassette tool";
+
+    TForm1();
+    ~TForm1() override;
+
+    // The controls, by their names on the form.
+    QLabel *LabStatus, *Label1, *Label2, *Label3, *Label4, *Label5, *Label6, *Label7, *Label8, *LabCounter,
+        *Label10;
+    MonitorImage* Image1;
+    QPushButton *Button2, *ButWav, *Button1, *ButDone, *ButAbout, *butcont, *Butwrite, *DebugBut, *ButRecord,
+        *ButPlay, *ButPlayBuf, *Button4, *ButDoad;
+    QLineEdit *EditFileName, *EditWav, *EditLevel, *EdFilepos, *eddoad;
+    FileGrid* Sg1;
+    LevelUpDown* UpDownLevel;
+    QSlider* TrackBar1;
+    QListWidget* ListBox1;
+    QPlainTextEdit* Memo1;
+
+    // State shared with the commands.
+    SharedFlags flags;
+    SignalLevels levels;
+    DecodedFileList decoded;
+    DecoderState decoderState;
+    EncoderState encoderState;
+    GridEdit gridEdit;
+    std::uint8_t SpareSetting = 0;
+    QString openDialogDir; // the Browse dialogs' initial directories, from the settings
+    QString saveDialogDir;
+
+    QtCommandWindow& commandWindow() { return window_; }
+    static QString SettingsFilePath();
+
+    void EnableFileControls(bool enable);
+    void EnableAudioControls(bool enable);
+
+    // The event handlers.
+    void FormShow();
+    void FormDestroy();
+    void Button2Click();
+    void ButwriteClick();
+    void ButDoadClick();
+    void ButWavClick();
+    void Button1Click();
+    void ButDoneClick();
+    void butcontClick();
+    void DebugButClick();
+    void ButAboutClick();
+    void UpDownLevelClick();
+    void TrackBar1Change();
+
+    void LoadSettings();
+    void SaveSettings();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    friend class RunningCommand;
+    void buildControls();
+    void connectHandlers();
+    void guarded(const std::function<void()>& handler);
+    void setOuterWidth(int width);
+
+    // SettingsReceiver: the settings file's values as they are read.
+    void wavName(const std::string& name) override;
+    void fiadName(const std::string& name) override;
+    void noiseLevel(std::uint8_t level, const std::string& shown) override;
+    void spareSetting(std::uint8_t value) override;
+
+    QtCommandWindow window_{*this};
+    bool shown_ = false;
+    int runningCommands_ = 0;   // Read or Write running inside their handlers
+    bool closeRequested_ = false; // a close came while one ran; done when it ends
+};

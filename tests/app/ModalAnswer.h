@@ -1,0 +1,37 @@
+// Answers the next modal dialog of the window from the event loop, as a user
+// would: a timer looks for QApplication::activeModalWidget() and, once one is
+// up, hands it to the answer. The message box answers record what they saw.
+#pragma once
+
+#include <QMessageBox>
+#include <QString>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+class QFileDialog;
+
+class ModalAnswer {
+public:
+    explicit ModalAnswer(std::function<void(QWidget*)> answer);
+    bool answered() const { return answered_; }
+
+private:
+    QTimer timer_;
+    bool answered_ = false;
+};
+
+struct SeenMessageBox {
+    bool seen = false;
+    QString title;
+    QString text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+};
+
+// Clicks the given button of the next message box.
+std::unique_ptr<ModalAnswer> AnswerMessageBox(SeenMessageBox& seen, QMessageBox::StandardButton button);
+
+// Hands the next file dialog to look (may be empty), then types name into its
+// name field and accepts, or rejects it when name is empty.
+std::unique_ptr<ModalAnswer> AnswerFileDialog(const QString& name, std::function<void(QFileDialog&)> look = {});

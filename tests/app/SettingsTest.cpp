@@ -1,0 +1,182 @@
+// The settings file lorvenix.ini beside the program: what the window takes
+// from it at start, the errors that end the load, what it writes at the end,
+// the noise level's up-down, and the parsing of its number lines.
+
+#include "FileGrid.h"
+#include "LevelUpDown.h"
+#include "NoiseLevel.h"
+#include "SettingsFile.h"
+#include "ValueErrors.h"
+#include "WindowFixture.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+struct LoadCase {
+    const char* name;
+    const char* file; // nullptr: no settings file
+    const char* error; // the error box's text, or nullptr for none
+    const char* levelText;
+    int position;
+    int upper, lower;
+};
+
+// Levels 128/128 are the untouched start values: the load ended before SetLevels.
+const LoadCase LoadCases[] = {
+    {"missing file", nullptr, nullptr, "020", 20, 148, 108},
+    {"level 5", "record.wav\r\nTiProg\r\n5\r\n29\r\n", nullptr, "005", 5, 133, 123},
+    {"level 127", "record.wav\r\nTiProg\r\n127\r\n29\r\n", nullptr, "127", 127, 255, 1},
+    {"level 0", "record.wav\r\nTiProg\r\n0\r\n29\r\n", nullptr, "000", 0, 128, 128},
+    {"level 128", "record.wav\r\nTiProg\r\n128\r\n29\r\n", "Range check error", "128", 128, 128, 128},
+    {"level 256", "record.wav\r\nTiProg\r\n256\r\n29\r\n", "Range check error", "0", 0, 128, 128},
+    {"level abc", "record.wav\r\nTiProg\r\nabc\r\n29\r\n", "'abc' is not a valid integer value", "0", 0, 128, 128},
+    {"empty level", "record.wav\r\nTiProg\r\n\r\n29\r\n", "'' is not a valid integer value", "0", 0, 128, 128},
+    {"no level line", "record.wav\r\nTiProg\r\n", "'' is not a valid integer value", "0", 0, 128, 128},
+    {"spare 300", "record.wav\r\nTiProg\r\n5\r\n300\r\n", "Range check error", "005", 5, 128, 128},
+};
+
+class SettingsTest : public WindowFixture {};
+
+TEST_F(SettingsTest, LoadTakesEachLineUntilABadOneEndsIt) {
+    for (const LoadCase& c : LoadCases) {
+        SCOPED_TRACE(c.name);
+        removeSettings();
+        if (c.file) writeSettings(c.file);
+        TForm1& form = openWindow();
+        EXPECT_EQ(startBox.seen, c.error != nullptr);
+        if (c.error) {
+            EXPECT_EQ(startBox.icon, QMessageBox::Critical);
+            EXPECT_EQ(startBox.text, c.error);
+        }
+        EXPECT_EQ(form.EditWav->text(), "record.wav");
+        EXPECT_EQ(form.EditFileName->text(), "TiProg");
+        EXPECT_EQ(form.EditLevel->text(), c.levelText);
+        EXPECT_EQ(form.UpDownLevel->position(), c.position);
+        EXPECT_EQ(form.levels.UpperLevel, c.upper);
+        EXPECT_EQ(form.levels.LowerLevel, c.lower);
+        // A failed load ends the start before the grid gets its titles; the window opens all the same.
+        EXPECT_EQ(form.Sg1->cell(0, 0), c.error ? "" : "FileName");
+        EXPECT_TRUE(form.isVisible());
+        if (!c.file) {
+            EXPECT_EQ(readSettings(), "record.wav\r\nTiProg\r\n20\r\n29\r\n");
+        }
+        destroyWindow();
+        startBox = {};
+    }
+}
+
+TEST_F(SettingsTest, TheFileIsTheProgramsWhateverTheCurrentDirectory) {
+    writeSettings("elsewhere.wav\r\nTiProg\r\n5\r\n29\r\n");
+    TForm1& form = openWindow();
+    EXPECT_EQ(form.EditWav->text(), "elsewhere.wav");
+    EXPECT_FALSE(QFile::exists(tempPath(SettingsFileName))); // the current directory holds none
+    EXPECT_EQ(QFileInfo(TForm1::SettingsFilePath()).absolutePath(), QCoreApplication::applicationDirPath());
+}
+
+TEST_F(SettingsTest, TheEndWritesTheFieldsTheLevelAndTheSpareNumberBack) {
+    writeSettings("record.wav\r\nTiProg\r\n5\r\n7\r\n");
+    TForm1& form = openWindow();
+    form.EditWav->setText("never-made.wav");
+    click(form.UpDownLevel->upButton());
+    destroyWindow();
+    EXPECT_EQ(readSettings(), "never-made.wav\r\nTiProg\r\n6\r\n7\r\n");
+
+    TForm1& next = openWindow();
+    EXPECT_EQ(next.EditWav->text(), "never-made.wav");
+    EXPECT_EQ(next.EditLevel->text(), "006");
+}
+
+TEST_F(SettingsTest, ALevelTooHighIsSavedAndReportedAgainAtTheNextStart) {
+    writeSettings("record.wav\r\nTiProg\r\n127\r\n29\r\n");
+    TForm1& form = openWindow();
+    SeenMessageBox box;
+    const auto answer = AnswerMessageBox(box, QMessageBox::Ok);
+    click(form.UpDownLevel->upButton());
+    EXPECT_EQ(box.text, "Range check error");
+    destroyWindow();
+    EXPECT_EQ(readSettings(), "record.wav\r\nTiProg\r\n128\r\n29\r\n");
+    openWindow();
+    EXPECT_EQ(startBox.text, "Range check error");
+}
+
+TEST_F(SettingsTest, TheUpDownStepsByOneAndStopsAtZero) {
+    writeSettings("record.wav\r\nTiProg\r\n0\r\n29\r\n");
+    TForm1& form = openWindow();
+    for (const char* shown : {"001", "002", "003"}) {
+        click(form.UpDownLevel->upButton());
+        EXPECT_EQ(form.EditLevel->text(), shown);
+    }
+    EXPECT_EQ(form.levels.UpperLevel, 131);
+    EXPECT_EQ(form.levels.LowerLevel, 125);
+    for (int i = 0; i < 4; ++i) click(form.UpDownLevel->downButton());
+    EXPECT_EQ(form.UpDownLevel->position(), 0);
+    EXPECT_EQ(form.levels.NoiseLevel, 0);
+    EXPECT_EQ(form.EditLevel->text(), "000");
+}
+
+TEST_F(SettingsTest, TheDialogsStartInTheFoldersOfTheirLines) {
+    ASSERT_TRUE(QDir(tempPath("")).mkpath("tapes"));
+    ASSERT_TRUE(QDir(tempPath("")).mkpath("fiad"));
+    writeSettings((tempPath("tapes/one.wav") + "\r\n" + tempPath("fiad/TiProg") + "\r\n20\r\n29\r\n").toUtf8());
+    TForm1& form = openWindow();
+    QString openedIn, savedIn;
+    auto answer = AnswerFileDialog({}, [&](QFileDialog& dialog) { openedIn = dialog.directory().path(); });
+    click(form.ButWav);
+    answer = AnswerFileDialog({}, [&](QFileDialog& dialog) { savedIn = dialog.directory().path(); });
+    click(form.Button1);
+    EXPECT_EQ(openedIn, tempPath("tapes"));
+    EXPECT_EQ(savedIn, tempPath("fiad"));
+    EXPECT_EQ(form.EditWav->text(), tempPath("tapes/one.wav"));
+}
+
+TEST_F(SettingsTest, ANameWithoutAFolderGivesNoInitialDirectory) {
+    TForm1& form = openWindow();
+    EXPECT_TRUE(form.openDialogDir.isEmpty());
+    EXPECT_TRUE(form.saveDialogDir.isEmpty());
+}
+
+TEST(SettingsParsing, NumberLinesAreDecimalBytes) {
+    EXPECT_EQ(ParseByteValue("0"), 0);
+    EXPECT_EQ(ParseByteValue("255"), 255);
+    EXPECT_EQ(ParseByteValue("+7"), 7);
+    EXPECT_EQ(ParseByteValue("-0"), 0);
+    EXPECT_THROW(ParseByteValue("-1"), RangeError);
+    EXPECT_THROW(ParseByteValue("99999999999999999999999"), RangeError);
+    for (const char* bad : {"", " 5", "5 ", "0x10", "1e2", "+-1", "-", "5\r"}) {
+        SCOPED_TRACE(bad);
+        try {
+            ParseByteValue(bad);
+            ADD_FAILURE() << "accepted";
+        } catch (const ConvertError& error) {
+            EXPECT_EQ(error.what(), "'" + std::string(bad) + "' is not a valid integer value");
+        }
+    }
+}
+
+TEST(SettingsParsing, LinesEndAtLineFeedsAndMissingOnesReadEmpty) {
+    struct Seen : SettingsReceiver {
+        std::vector<std::string> names;
+        int level = -1, spare = -1;
+        void wavName(const std::string& name) override { names.push_back(name); }
+        void fiadName(const std::string& name) override { names.push_back(name); }
+        void noiseLevel(std::uint8_t value, const std::string&) override { level = value; }
+        void spareSetting(std::uint8_t value) override { spare = value; }
+    } seen;
+    ReadSettings("a.wav\nb\r\n9\n10", seen);
+    EXPECT_EQ(seen.names, (std::vector<std::string>{"a.wav", "b"}));
+    EXPECT_EQ(seen.level, 9);
+    EXPECT_EQ(seen.spare, 10);
+
+    Seen empty;
+    EXPECT_THROW(ReadSettings("", empty), ConvertError);
+    EXPECT_EQ(empty.names, (std::vector<std::string>{"", ""}));
+    EXPECT_EQ(empty.level, -1);
+}
+
+} // namespace
