@@ -4,7 +4,7 @@
 // BitSignal, noise around the zero line, and the WAV file around the samples.
 #pragma once
 
-#include "BitSignal.h"
+#include "../support/BitSignal.h"
 
 #include <cstdint>
 #include <cstdio>

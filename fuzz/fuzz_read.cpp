@@ -1,0 +1,36 @@
+// Fuzz target for the Read command: the first input byte sets the noise level
+// (its low 7 bits) and the debug mode (its top bit); the rest is written as
+// the WAV file, which the command decodes into FIAD files in a temporary folder.
+#include "../tests/support/FiadFixture.h"
+#include "DecoderState.h"
+#include "IoError.h"
+#include "MemoryWindow.h"
+#include "ReadCommand.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size == 0) return 0;
+    static const TempFolder temp;
+    const std::string wav = temp / "tape.wav";
+    std::FILE* f = std::fopen(wav.c_str(), "wb");
+    if (!f || std::fwrite(data + 1, 1, size - 1, f) != size - 1 || std::fclose(f) != 0) std::abort();
+
+    const auto noise = static_cast<std::uint8_t>(data[0] & 0x7F);
+    const SignalLevels levels{noise, 128, static_cast<std::uint8_t>(128 + noise),
+                              static_cast<std::uint8_t>(128 - noise)};
+    MemoryWindow window;
+    window.flags().DebugMode = (data[0] & 0x80) != 0;
+    const auto state = std::make_unique<DecoderState>();
+    DecodedFileList decoded;
+    try {
+        const ReadOutcome outcome = RunReadCommand(window, *state, levels, decoded, wav, temp / "TiProg");
+        if (!outcome.started || !window.fileControlsEnabled() || state->WavFile.isOpen()) std::abort();
+        if (decoded.DecodedCount > outcome.tapeFilesFound) std::abort();
+    } catch (const IoError&) {
+        std::abort(); // every file here exists and every folder is writable
+    }
+    return 0;
+}
