@@ -4,6 +4,7 @@
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPointer>
 #include <QStyledItemDelegate>
 
 namespace {
@@ -50,7 +51,13 @@ public:
 
 protected:
     bool eventFilter(QObject* editor, QEvent* event) override {
-        if (event->type() == QEvent::KeyPress) grid_.keyTyped(static_cast<const QKeyEvent&>(*event));
+        if (event->type() == QEvent::KeyPress) {
+            // A message box of the key's handler takes the focus, which closes
+            // and deletes the editor; then the key has nothing left to reach.
+            const QPointer<QObject> alive(editor);
+            grid_.keyTyped(static_cast<const QKeyEvent&>(*event));
+            if (!alive) return true;
+        }
         return QStyledItemDelegate::eventFilter(editor, event);
     }
 
