@@ -53,10 +53,11 @@ protected:
     bool eventFilter(QObject* editor, QEvent* event) override {
         if (event->type() == QEvent::KeyPress) {
             // A message box of the key's handler takes the focus, which closes
-            // and deletes the editor; then the key has nothing left to reach.
-            const QPointer<QObject> alive(editor);
+            // the editor (hidden, deleted later or at once); then the key has
+            // nothing left to reach.
+            const QPointer<QWidget> alive(qobject_cast<QWidget*>(editor));
             grid_.keyTyped(static_cast<const QKeyEvent&>(*event));
-            if (!alive) return true;
+            if (!alive || alive->isHidden()) return true;
         }
         return QStyledItemDelegate::eventFilter(editor, event);
     }

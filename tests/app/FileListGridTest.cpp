@@ -5,7 +5,6 @@
 #include "FileGrid.h"
 #include "WindowFixture.h"
 
-#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -34,20 +33,22 @@ protected:
         form.decoded.FiadPath = fiadPath;
         return form;
     }
+    // The cell editor open on the current cell.
+    static QLineEdit* Editor(TForm1& form) {
+        return qobject_cast<QLineEdit*>(form.Sg1->indexWidget(form.Sg1->currentIndex()));
+    }
     // Enter on the row's name, the editor's text replaced by text, Enter again.
     static void TypeName(TForm1& form, int row, const QString& text) {
         form.Sg1->setFocus();
         form.Sg1->setCurrentGridCell(0, row);
         QTest::keyClick(form.Sg1, Qt::Key_Return);
         ASSERT_TRUE(form.Sg1->editing());
-        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        auto* editor = Editor(form);
         ASSERT_NE(editor, nullptr);
         QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClick(editor, Qt::Key_Backspace);
         QTest::keyClicks(editor, text);
-        fprintf(stderr, "DBG editor=%s %p text=%s\n", editor->metaObject()->className(), (void*)editor, editor->text().toStdString().c_str());
         QTest::keyClick(editor, Qt::Key_Return);
-        fprintf(stderr, "DBG returned\n");
         QCoreApplication::processEvents(); // the editor closes through a queued call
         EXPECT_FALSE(form.Sg1->editing());
     }
@@ -79,7 +80,7 @@ TEST_F(FileListGridTest, RenamesTheFileAndShowsItsHostName) {
     // Enter on the other row opens its editor and closes it unchanged: nothing more happens.
     form.Sg1->setCurrentGridCell(0, 1);
     QTest::keyClick(form.Sg1, Qt::Key_Return);
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QTest::keyClick(Editor(form), Qt::Key_Return);
     QCoreApplication::processEvents();
     EXPECT_TRUE(Exists("GAME"));
     EXPECT_TRUE(Exists("GAMENAME"));
