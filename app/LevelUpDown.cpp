@@ -1,3 +1,6 @@
+// The noise level's up-down: two auto-repeating arrow buttons that step the
+// position within 0..255 and report every click.
+
 #include "LevelUpDown.h"
 
 #include <algorithm>

@@ -1,3 +1,6 @@
+// The monitor's picture and its canvas: fill, line and pixel operations on a
+// QImage with the brush and pen colours, and the widget that shows it.
+
 #include "MonitorImage.h"
 
 #include <QPainter>

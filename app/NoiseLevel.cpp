@@ -1,3 +1,5 @@
+// Range-checked noise level values and the thresholds derived from them.
+
 #include "NoiseLevel.h"
 
 #include "ValueErrors.h"

@@ -1,3 +1,5 @@
+// The commands' view of the main window, each operation on the widget it names.
+
 #include "QtCommandWindow.h"
 
 #include "FileGrid.h"

@@ -1,3 +1,6 @@
+// Reading and writing the four lines of lorvenix.ini: text in, values out
+// through a receiver, and back; the file adapters around the bytes.
+
 #include "SettingsFile.h"
 
 #include "BinaryFile.h"

@@ -178,6 +178,7 @@ void TForm1::FormDestroy() { SaveSettings(); }
 
 void TForm1::Button2Click() {
     RunningCommand running(*this);
+    ResetGridEdit(gridEdit);
     RunReadCommand(window_, decoderState, levels, decoded, Text(EditWav), Text(EditFileName));
 }
 

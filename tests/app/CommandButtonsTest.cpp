@@ -31,10 +31,13 @@ protected:
 TEST_F(CommandButtonsTest, ReadWriteAndDoadRunFromTheirButtons) {
     TForm1& form = openWindow();
     form.EditWav->setText(cleanTape());
+    form.gridEdit = {1, 0, "OLDEDIT"}; // an edit of an earlier Read's rows
     SeenMessageBox done;
     auto answer = AnswerMessageBox(done, QMessageBox::Ok);
     click(form.Button2);
     EXPECT_EQ(done.text, "Done");
+    EXPECT_EQ(form.gridEdit.EditRow, 0);
+    EXPECT_EQ(form.gridEdit.EditText, "");
     EXPECT_EQ(form.Sg1->cell(0, 1), "TiProg1");
     EXPECT_TRUE(QFileInfo::exists(tempPath("TiProg1")));
     EXPECT_TRUE(form.Button2->isEnabled());

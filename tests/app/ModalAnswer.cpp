@@ -1,3 +1,6 @@
+// Answers modal dialogs from the event loop: message boxes by their buttons,
+// file dialogs by typing a name or cancelling.
+
 #include "ModalAnswer.h"
 
 #include <QApplication>

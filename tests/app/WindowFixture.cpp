@@ -1,3 +1,6 @@
+// The window tests' fixture: temporary current directory, settings file
+// beside the test program, the window opened and destroyed as the program does.
+
 #include "WindowFixture.h"
 
 #include <QDir>
