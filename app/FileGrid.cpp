@@ -1,3 +1,6 @@
+// The file list grid: the title row in the header, the cells that may be
+// selected and edited, and the keys and editor texts handed to the window.
+
 #include "FileGrid.h"
 
 #include <QHeaderView>
