@@ -31,7 +31,8 @@ protected:
 TEST_F(CommandButtonsTest, ReadWriteAndDoadRunFromTheirButtons) {
     TForm1& form = openWindow();
     form.EditWav->setText(cleanTape());
-    form.gridEdit = {1, 0, "OLDEDIT"}; // an edit of an earlier Read's rows
+    form.gridEdit.EditRow = 1; // an edit of an earlier Read's rows
+    form.gridEdit.EditText = "OLDEDIT";
     SeenMessageBox done;
     auto answer = AnswerMessageBox(done, QMessageBox::Ok);
     click(form.Button2);
