@@ -78,7 +78,7 @@ inline Bytes FiadBytes(std::uint8_t sectorsHigh, std::uint8_t sectorsLow, std::u
 // behind its sync and with its checksum, the trailer. records may be fewer than count.
 inline Bytes TapeBytes(std::uint8_t count, const Bytes& data, int records) {
     Bytes tape(768, 0x00);
-    tape.insert(tape.end(), {0xFF, count, count});
+    for (const std::uint8_t byte : {std::uint8_t(0xFF), count, count}) tape.push_back(byte);
     for (int r = 0; r < records; ++r) {
         const auto first = data.begin() + r * 64;
         std::uint8_t sum = 0;
