@@ -31,7 +31,11 @@ std::string QtCommandWindow::statusCaption() const { return form_.LabStatus->tex
 
 void QtCommandWindow::clearHistory() { form_.ListBox1->clear(); }
 
-void QtCommandWindow::addHistoryLine(const std::string& line) { form_.ListBox1->addItem(Q(line)); }
+// The newest line is kept in view, so a long run can be followed as it goes.
+void QtCommandWindow::addHistoryLine(const std::string& line) {
+    form_.ListBox1->addItem(Q(line));
+    form_.ListBox1->scrollToBottom();
+}
 
 void QtCommandWindow::setFileListRowCount(int rows) { form_.Sg1->setGridRowCount(rows); }
 

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSlider>
 #include <QTest>
 
@@ -73,6 +74,14 @@ TEST_F(CommandButtonsTest, AnInputOutputErrorOfACommandIsShownAndTheWindowStaysU
     answer = AnswerMessageBox(done, QMessageBox::Ok);
     click(form.Button2);
     EXPECT_EQ(done.text, "Done");
+}
+
+TEST_F(CommandButtonsTest, TheStatusHistoryKeepsItsNewestLineInView) {
+    TForm1& form = openWindow();
+    for (int line = 1; line <= 30; ++line) form.commandWindow().addHistoryLine("line " + std::to_string(line));
+    const QScrollBar* bar = form.ListBox1->verticalScrollBar();
+    EXPECT_GT(bar->maximum(), 0);
+    EXPECT_EQ(bar->value(), bar->maximum());
 }
 
 TEST_F(CommandButtonsTest, MovingTheTrackBarRedrawsTheMonitor) {
