@@ -7,7 +7,6 @@
 #include "MemoryWindow.h"
 #include "ReadCommand.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <memory>
 
@@ -15,8 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size == 0) return 0;
     static const TempFolder temp;
     const std::string wav = temp / "tape.wav";
-    std::FILE* f = std::fopen(wav.c_str(), "wb");
-    if (!f || std::fwrite(data + 1, 1, size - 1, f) != size - 1 || std::fclose(f) != 0) std::abort();
+    WriteAll(wav, Bytes(data + 1, data + size));
 
     const auto noise = static_cast<std::uint8_t>(data[0] & 0x7F);
     const SignalLevels levels{noise, 128, static_cast<std::uint8_t>(128 + noise),

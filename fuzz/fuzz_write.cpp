@@ -1,6 +1,7 @@
 // Arbitrary bytes as a FIAD file for the Write command, headless in a temporary
 // folder. Either the tape file comes out whole (its size fields agree with the
 // samples written) or the command raises a refusal or an input/output error.
+#include "../tests/support/TempFolder.h"
 #include "BinaryFile.h"
 #include "EncoderState.h"
 #include "MemoryWindow.h"
@@ -10,26 +11,14 @@
 #include <cstdint>
 #include <cstdlib>
 #include <exception>
-#include <filesystem>
 #include <string>
 
 namespace {
 
 // One folder for the whole run, removed when the process ends.
-struct TempFolder {
-    std::string path = (std::filesystem::temp_directory_path() / "lorvenix-fuzz-XXXXXX").string();
-    TempFolder() {
-        if (!::mkdtemp(path.data())) std::abort();
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        std::filesystem::remove_all(path, ec);
-    }
-};
-
-const std::string& Folder() {
+const TempFolder& Folder() {
     static const TempFolder folder;
-    return folder.path;
+    return folder;
 }
 
 std::uint32_t Little32(const std::uint8_t* at) {
@@ -39,8 +28,8 @@ std::uint32_t Little32(const std::uint8_t* at) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::string fiadName = Folder() + "/TiProg1";
-    const std::string wavName = Folder() + "/record.wav";
+    const std::string fiadName = Folder() / "TiProg1";
+    const std::string wavName = Folder() / "record.wav";
     {
         BinaryFile fiad(fiadName, BinaryFile::Mode::Create);
         fiad.write(data, size);

@@ -14,7 +14,7 @@
 namespace {
 
 // A FIAD file as the Read command writes it under the name TiProg1.
-Bytes OriginalFiad(const TempDir& dir, int records) {
+Bytes OriginalFiad(const TempFolder& dir, int records) {
     std::filesystem::create_directory(dir / "original");
     const Bytes data = VariedData(std::size_t(records) * 64, std::uint32_t(records));
     fiad::FiadWriter writer;
@@ -26,7 +26,7 @@ Bytes OriginalFiad(const TempDir& dir, int records) {
 
 // Writes fiadName to a tape in dir, reads that tape with the noise level 20 and
 // gives back the one FIAD file the Read made (dir/read/TiProg1).
-Bytes WriteThenRead(const TempDir& dir, const std::string& fiadName) {
+Bytes WriteThenRead(const TempFolder& dir, const std::string& fiadName) {
     MemoryWindow writeWindow;
     EncoderState encoder;
     EXPECT_TRUE(RunWriteCommand(writeWindow, encoder, fiadName, dir / "record.wav"));
@@ -52,7 +52,7 @@ Bytes WriteThenRead(const TempDir& dir, const std::string& fiadName) {
 TEST(RoundTrip, WriteThenReadGivesBackTheFiadFile) {
     for (const int records : {1, 4, 5, 127, 255}) {
         SCOPED_TRACE(testing::Message() << records << " records");
-        TempDir dir;
+        TempFolder dir;
         const Bytes original = OriginalFiad(dir, records);
         EXPECT_EQ(WriteThenRead(dir, dir / "original/TiProg1"), original);
     }
@@ -62,7 +62,7 @@ TEST(RoundTrip, SampleTapeGivesBackItsProgram) {
     const std::string sample =
         (std::filesystem::path(__FILE__).parent_path() / "../../samples/HELLO").lexically_normal().string();
     ASSERT_TRUE(FileExists(sample));
-    TempDir dir;
+    TempFolder dir;
     const Bytes original = ReadAll(sample);
     const Bytes read = WriteThenRead(dir, sample);
     // Everything but the name field, which the Read fills with its own name.

@@ -15,7 +15,7 @@ struct Synthesis {
 };
 
 Synthesis Synthesise(bool polarity, const std::function<void(TapeSignal&)>& write) {
-    TempDir dir;
+    TempFolder dir;
     const std::string path = dir / "out.raw";
     EncoderState state;
     state.SignalPolarity = polarity;

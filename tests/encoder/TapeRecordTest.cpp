@@ -15,7 +15,7 @@ struct RecordRun {
 };
 
 // Writes records from data, which stands in for the FIAD file's data area.
-RecordRun WriteRecords(const TempDir& dir, const Bytes& data, int records) {
+RecordRun WriteRecords(const TempFolder& dir, const Bytes& data, int records) {
     WriteAll(dir / "data", data);
     RecordRun run;
     {
@@ -50,7 +50,7 @@ TEST(TapeRecord, ChecksumOfUniformRecords) {
         std::uint16_t sum;
     };
     for (const Case c : {Case{0xFF, 0xC0, 64 * 255}, Case{0x00, 0x00, 0}, Case{0x04, 0x00, 256}}) {
-        TempDir dir;
+        TempFolder dir;
         const RecordRun run = WriteRecords(dir, Bytes(64, c.fill), 1);
         EXPECT_EQ(run.state.RecordSum, c.sum);
         EXPECT_EQ(run.state.RecordBuffer[64], c.checksum);
@@ -59,7 +59,7 @@ TEST(TapeRecord, ChecksumOfUniformRecords) {
 }
 
 TEST(TapeRecord, TwoCopiesOfEachRecordInOrder) {
-    TempDir dir;
+    TempFolder dir;
     const Bytes data = VariedData(3 * 64);
     const RecordRun run = WriteRecords(dir, data, 3);
     EXPECT_EQ(run.samples.size(), 3u * 1184 * 32);
@@ -69,7 +69,7 @@ TEST(TapeRecord, TwoCopiesOfEachRecordInOrder) {
 }
 
 TEST(TapeRecord, FileEndingInsideTheRecordStopsThereAfterTheBytesBefore) {
-    TempDir dir;
+    TempFolder dir;
     const Bytes data = VariedData(10);
     EXPECT_THROW(WriteRecords(dir, data, 1), IoError);
     // The sync (9 bytes) and the 10 bytes that were there.

@@ -1,56 +1,22 @@
-// Fixtures for the encoder's tests, built in code: a fresh temporary folder per
-// test, FIAD files from their size bytes and data, whole files read back, the
-// tape bytes a Write should put on tape and their signal, and the count of the
-// process's open file descriptors (to see that a command closed its files).
+// Fixtures for the encoder's tests, built in code: FIAD files from their size
+// bytes and data, the tape bytes a Write should put on tape and their signal,
+// and the count of the process's open file descriptors (to see that a command
+// closed its files). The temporary folder and whole-file bytes come from the
+// shared TempFolder.h and ByteFiles.h.
 #pragma once
 
 #include "BinaryFile.h"
+#include "ByteFiles.h"
 #include "EncoderState.h"
 #include "Fiad.h"
 #include "SampleOutput.h"
 #include "SignalSynthesis.h"
+#include "TempFolder.h"
 #include "WavFile.h"
 
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <vector>
-
-using Bytes = std::vector<std::uint8_t>;
-
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "lorvenix-XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) std::abort();
-        path_ = pattern;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    std::string operator/(const std::string& name) const { return path_ + "/" + name; }
-    const std::string& path() const { return path_; }
-
-private:
-    std::string path_;
-};
-
-inline Bytes ReadAll(const std::string& path) {
-    BinaryFile file(path, BinaryFile::Mode::Read);
-    Bytes bytes(std::size_t(file.size()));
-    file.readExact(bytes.data(), bytes.size());
-    return bytes;
-}
-
-inline void WriteAll(const std::string& path, const Bytes& bytes) {
-    BinaryFile file(path, BinaryFile::Mode::Create);
-    file.write(bytes.data(), bytes.size());
-    file.close();
-}
 
 // Data bytes that differ from record to record and within each record.
 inline Bytes VariedData(std::size_t count, std::uint32_t seed = 1) {
@@ -95,7 +61,7 @@ inline Bytes TapeBytes(std::uint8_t count, const Bytes& data, int records) {
 }
 
 // The samples of a list of tape bytes, starting with the polarity true.
-inline Bytes SignalOf(const TempDir& dir, const Bytes& tapeBytes) {
+inline Bytes SignalOf(const TempFolder& dir, const Bytes& tapeBytes) {
     const std::string path = dir / "signal.raw";
     {
         BinaryFile file(path, BinaryFile::Mode::Create);

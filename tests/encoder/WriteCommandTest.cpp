@@ -14,7 +14,7 @@ namespace {
 
 class WriteCommandTest : public testing::Test {
 protected:
-    TempDir dir;
+    TempFolder dir;
     std::string fiadName = dir / "TiProg1";
     std::string wavName = dir / "record.wav";
     MemoryWindow window;

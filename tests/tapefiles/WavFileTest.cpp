@@ -3,16 +3,16 @@
 #include "WavFile.h"
 
 #include "BinaryFile.h"
+#include "ByteFiles.h"
+#include "TempFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <vector>
+#include <algorithm>
+#include <cstdint>
+#include <string>
 
 namespace {
-
-using Bytes = std::vector<std::uint8_t>;
 
 std::uint32_t Little32(const Bytes& bytes, int at) {
     return bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 | std::uint32_t(bytes[at + 3]) << 24;
@@ -35,9 +35,8 @@ TEST(WavFile, TemplateIsEightBitMonoAt44100WithTheSizesOf62Samples) {
 }
 
 TEST(WavFile, StartAndFinishWriteTheSizesLeastSignificantFirst) {
-    std::string dir = (std::filesystem::temp_directory_path() / "lorvenix-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(dir.data()), nullptr);
-    const std::string path = dir + "/tape.wav";
+    const TempFolder dir;
+    const std::string path = dir / "tape.wav";
     {
         BinaryFile file(path, BinaryFile::Mode::Create);
         wav::StartTapeFile(file);
@@ -46,10 +45,7 @@ TEST(WavFile, StartAndFinishWriteTheSizesLeastSignificantFirst) {
         wav::FinishTapeFile(file, 0x01020304);
         file.close();
     }
-    BinaryFile file(path, BinaryFile::Mode::Read);
-    Bytes bytes(std::size_t(file.size()));
-    file.readExact(bytes.data(), bytes.size());
-    std::filesystem::remove_all(dir);
+    const Bytes bytes = ReadAll(path);
 
     ASSERT_EQ(bytes.size(), 1044u);
     EXPECT_EQ(Bytes(bytes.begin() + 40, bytes.begin() + 44), (Bytes{0x04, 0x03, 0x02, 0x01}));

@@ -1,0 +1,36 @@
+// A fresh temporary folder for a test, a benchmark or a fuzz run: takes nothing
+// (the base is TMPDIR, else /tmp), gives out the folder's path with or without
+// a trailing separator and paths of names inside it; removed with all it holds
+// when the object goes.
+#pragma once
+
+#include <cstdlib>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <system_error>
+
+class TempFolder {
+public:
+    TempFolder() {
+        const char* base = std::getenv("TMPDIR");
+        std::string pattern = std::string(base && *base ? base : "/tmp") + "/lorvenix-XXXXXX";
+        if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot create a temporary folder");
+        path_ = pattern;
+    }
+    ~TempFolder() {
+        std::error_code ec;
+        std::filesystem::remove_all(path_, ec);
+    }
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+
+    // The folder without a trailing separator.
+    std::string path() const { return path_; }
+    // The folder with its trailing separator, as FiadPath holds it.
+    std::string dir() const { return path_ + "/"; }
+    std::string operator/(const std::string& name) const { return dir() + name; }
+
+private:
+    std::string path_;
+};
