@@ -1,14 +1,18 @@
 // The commands as the window's buttons start them: Read, Write and "-> DOAD"
-// reach their commands, an input/output error of a command ends in the error
-// box with the window usable again, the track bar redraws the monitor, and a
-// close request during a debug-mode wait stops the Read and closes afterwards.
+// reach their commands, debug mode single-steps the Read with Continue, Write
+// asks first and reports every record, an input/output error of a command ends
+// in the error box with the window usable again, the history keeps its newest
+// line in view, the track bar redraws the monitor, and a close request during
+// a debug-mode wait stops the Read and closes afterwards.
 
 #include "../decoder/TapeImage.h"
+#include "Fiad.h"
 #include "FileGrid.h"
 #include "MonitorImage.h"
 #include "WindowFixture.h"
 
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -19,7 +23,7 @@
 namespace {
 
 class CommandButtonsTest : public WindowFixture {
-protected:
+  protected:
     // A recording of one clean tape file of three records, as "tape.wav".
     QString cleanTape() {
         TapeImage tape;
@@ -55,6 +59,76 @@ TEST_F(CommandButtonsTest, ReadWriteAndDoadRunFromTheirButtons) {
     EXPECT_EQ(missing.text, "File 'NoSuchFiad' does not exists!");
 }
 
+TEST_F(CommandButtonsTest, DebugModeSingleStepsTheReadUntilContinue) {
+    TForm1& form = openWindow();
+    const std::vector<RecordBytes> records = PatternRecords(3);
+    RecordBytes damaged = records[1];
+    damaged[10] ^= 0x40;
+    TapeImage tape;
+    tape.noise(2000, 4).leader().count(3, 3).record(records[0]);
+    tape.copy(damaged, Checksum(records[1])).copy(records[1], Checksum(records[1]));
+    tape.record(records[2]).byte(0).noise(2000, 4);
+    tape.writeWav(tempPath("tape.wav").toStdString());
+    form.EditWav->setText(tempPath("tape.wav"));
+    click(form.DebugBut);
+
+    // Each wait shows its status; Continue is pressed only once the wait has begun.
+    QStringList waits;
+    QTimer stepper;
+    QObject::connect(&stepper, &QTimer::timeout, [&] {
+        if (!form.butcont->isEnabled()) return;
+        waits << form.LabStatus->text();
+        click(form.butcont);
+    });
+    stepper.start(5);
+    SeenMessageBox done;
+    const auto answer = AnswerMessageBox(done, QMessageBox::Ok);
+    click(form.Button2);
+
+    const auto hex = [](int value) {
+        return QString("%1").arg(value, 2, 16, QChar('0')).toUpper();
+    };
+    EXPECT_EQ(waits.join("|").toStdString(),
+              ("Checksum1 Error at RECORD 1 (Calculated: " + hex(Checksum(damaged)) + ", must be " +
+               hex(Checksum(records[1])) + ")")
+                  .toStdString());
+    EXPECT_FALSE(form.butcont->isEnabled());
+    EXPECT_EQ(done.text, "Done");
+    EXPECT_EQ(form.Sg1->cell(0, 1), "TiProg1");
+    EXPECT_EQ(form.Sg1->cell(1, 1), "3");
+    EXPECT_EQ(form.Sg1->cell(3, 1), "Ok, recovered");
+}
+
+TEST_F(CommandButtonsTest, WriteAsksThenReportsEveryRecordAndItsEnd) {
+    TForm1& form = openWindow();
+    fiad::FiadWriter writer;
+    writer.Create(QFileInfo(tempPath("GAME")).path().toStdString() + "/", "GAME");
+    for (const RecordBytes& record : PatternRecords(2))
+        writer.AppendRecord(record.data());
+    writer.Finish(2);
+    form.EditFileName->setText(tempPath("GAME"));
+    form.EditWav->setText(tempPath("game.wav"));
+    form.ListBox1->addItem("from before");
+
+    SeenMessageBox question, done;
+    const auto answers =
+        AnswerMessageBoxes({{&question, QMessageBox::Yes}, {&done, QMessageBox::Ok}});
+    click(form.Butwrite);
+
+    EXPECT_EQ(question.text.toStdString(),
+              ("Save " + tempPath("GAME") + " to " + tempPath("game.wav") + "?").toStdString());
+    EXPECT_EQ(question.icon, QMessageBox::Warning);
+    EXPECT_EQ(done.text, "Writing Done!");
+    QStringList history;
+    for (int i = 0; i < form.ListBox1->count(); ++i)
+        history << form.ListBox1->item(i)->text();
+    EXPECT_EQ(history.join("|").toStdString(),
+              "from before|Writing file SYNC|Writing record 1/2|Writing record 2/2|Writing Done.");
+    EXPECT_EQ(QFileInfo(tempPath("game.wav")).size(), 44 + 32 * (6176 + 1184 * 2));
+    EXPECT_TRUE(form.Butwrite->isEnabled());
+    EXPECT_FALSE(form.ButDone->isEnabled());
+}
+
 TEST_F(CommandButtonsTest, AnInputOutputErrorOfACommandIsShownAndTheWindowStaysUsable) {
     TForm1& form = openWindow();
     form.EditWav->setText(cleanTape());
@@ -78,7 +152,8 @@ TEST_F(CommandButtonsTest, AnInputOutputErrorOfACommandIsShownAndTheWindowStaysU
 
 TEST_F(CommandButtonsTest, TheStatusHistoryKeepsItsNewestLineInView) {
     TForm1& form = openWindow();
-    for (int line = 1; line <= 30; ++line) form.commandWindow().addHistoryLine("line " + std::to_string(line));
+    for (int line = 1; line <= 30; ++line)
+        form.commandWindow().addHistoryLine("line " + std::to_string(line));
     const QScrollBar* bar = form.ListBox1->verticalScrollBar();
     EXPECT_GT(bar->maximum(), 0);
     EXPECT_EQ(bar->value(), bar->maximum());
@@ -121,7 +196,9 @@ TEST_F(CommandButtonsTest, AClosingRequestDuringADebugWaitStopsTheReadAndClosesA
     EXPECT_TRUE(closeIgnored);
     EXPECT_EQ(end.text, "User Break!");
     EXPECT_TRUE(form.flags.UserBreak);
-    EXPECT_FALSE(form.ListBox1->findItems("- NUMBER OF RECORDS MISSMATCH (03<>04)", Qt::MatchExactly).isEmpty());
+    EXPECT_FALSE(
+        form.ListBox1->findItems("- NUMBER OF RECORDS MISSMATCH (03<>04)", Qt::MatchExactly)
+            .isEmpty());
     QCoreApplication::processEvents(); // the close that waited for the command
     EXPECT_FALSE(form.isVisible());
 }

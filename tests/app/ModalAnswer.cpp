@@ -10,28 +10,40 @@
 #include <QPushButton>
 #include <QTest>
 
-ModalAnswer::ModalAnswer(std::function<void(QWidget*)> answer) {
+// A dialog closes (hides) as soon as it is answered, so the next tick finds
+// either nothing or the next dialog, never the same one twice.
+ModalAnswer::ModalAnswer(std::function<void(QWidget*)> answer, int count) {
     timer_.setInterval(5);
-    QObject::connect(&timer_, &QTimer::timeout, [this, answer = std::move(answer)] {
+    QObject::connect(&timer_, &QTimer::timeout, [this, count, answer = std::move(answer)] {
         QWidget* modal = QApplication::activeModalWidget();
         if (!modal || !modal->isVisible()) return;
-        timer_.stop();
-        answered_ = true;
+        if (++answered_ == count) timer_.stop();
         answer(modal);
     });
     timer_.start();
 }
 
-std::unique_ptr<ModalAnswer> AnswerMessageBox(SeenMessageBox& seen, QMessageBox::StandardButton button) {
-    return std::make_unique<ModalAnswer>([&seen, button](QWidget* modal) {
-        auto* box = qobject_cast<QMessageBox*>(modal);
-        if (!box) return;
-        seen = {true, box->windowTitle(), box->text(), box->icon()};
-        if (QAbstractButton* chosen = box->button(button)) QTest::mouseClick(chosen, Qt::LeftButton);
-    });
+std::unique_ptr<ModalAnswer> AnswerMessageBoxes(std::vector<MessageBoxAnswer> answers) {
+    const int count = int(answers.size());
+    return std::make_unique<ModalAnswer>(
+        [answers = std::move(answers), next = std::size_t(0)](QWidget* modal) mutable {
+            const MessageBoxAnswer& answer = answers[next++];
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            if (!box) return;
+            *answer.seen = {true, box->windowTitle(), box->text(), box->icon()};
+            if (QAbstractButton* chosen = box->button(answer.button))
+                QTest::mouseClick(chosen, Qt::LeftButton);
+        },
+        count);
 }
 
-std::unique_ptr<ModalAnswer> AnswerFileDialog(const QString& name, std::function<void(QFileDialog&)> look) {
+std::unique_ptr<ModalAnswer> AnswerMessageBox(SeenMessageBox& seen,
+                                              QMessageBox::StandardButton button) {
+    return AnswerMessageBoxes({{&seen, button}});
+}
+
+std::unique_ptr<ModalAnswer> AnswerFileDialog(const QString& name,
+                                              std::function<void(QFileDialog&)> look) {
     return std::make_unique<ModalAnswer>([name, look = std::move(look)](QWidget* modal) {
         auto* dialog = qobject_cast<QFileDialog*>(modal);
         if (!dialog) return;

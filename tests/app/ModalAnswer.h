@@ -6,20 +6,21 @@
 #include <QMessageBox>
 #include <QString>
 #include <QTimer>
-
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QFileDialog;
 
 class ModalAnswer {
-public:
-    explicit ModalAnswer(std::function<void(QWidget*)> answer);
-    bool answered() const { return answered_; }
+  public:
+    // Answers the next count modal dialogs, each once, in the order they come up.
+    explicit ModalAnswer(std::function<void(QWidget*)> answer, int count = 1);
+    bool answered() const { return answered_ > 0; }
 
-private:
+  private:
     QTimer timer_;
-    bool answered_ = false;
+    int answered_ = 0;
 };
 
 struct SeenMessageBox {
@@ -30,8 +31,17 @@ struct SeenMessageBox {
 };
 
 // Clicks the given button of the next message box.
-std::unique_ptr<ModalAnswer> AnswerMessageBox(SeenMessageBox& seen, QMessageBox::StandardButton button);
+std::unique_ptr<ModalAnswer> AnswerMessageBox(SeenMessageBox& seen,
+                                              QMessageBox::StandardButton button);
+
+struct MessageBoxAnswer {
+    SeenMessageBox* seen;
+    QMessageBox::StandardButton button;
+};
+// Answers the next message boxes one after the other, one answer each.
+std::unique_ptr<ModalAnswer> AnswerMessageBoxes(std::vector<MessageBoxAnswer> answers);
 
 // Hands the next file dialog to look (may be empty), then types name into its
 // name field and accepts, or rejects it when name is empty.
-std::unique_ptr<ModalAnswer> AnswerFileDialog(const QString& name, std::function<void(QFileDialog&)> look = {});
+std::unique_ptr<ModalAnswer> AnswerFileDialog(const QString& name,
+                                              std::function<void(QFileDialog&)> look = {});
