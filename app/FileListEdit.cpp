@@ -25,33 +25,23 @@ bool IsSafeName(const std::string& typed, const std::string& hostName) {
 
 void Commit(CommandWindow& window, DecodedFileList& decoded, int col, int row, const std::string& text) {
     const std::string oldName = decoded.DecodedFiles[row];
+    // Every refusal shows its message and puts the old name back in the cell.
+    const auto refuse = [&](const std::string& message) {
+        if (!message.empty()) window.showMessage(message);
+        window.setFileListCell(col, row, oldName);
+    };
     // An empty cell, or the name the file has now (an editor closed unchanged), renames nothing.
-    if (text.empty() || text == oldName) {
-        window.setFileListCell(col, row, oldName);
-        return;
-    }
+    if (text.empty() || text == oldName) return refuse("");
     const std::string newHostName = text.substr(0, HostNameLength);
-    if (!IsSafeName(text, newHostName)) {
-        window.showMessage(InvalidFilenameMessage);
-        window.setFileListCell(col, row, oldName);
-        return;
-    }
+    if (!IsSafeName(text, newHostName)) return refuse(InvalidFilenameMessage);
     window.setStatusCaption(oldName + " / " + text);
     const std::string oldPath = decoded.FiadPath + oldName;
     const std::string newPath = decoded.FiadPath + newHostName;
     fiad::RenameHeader(oldPath, text);
     // A new name whose first 8 characters are the host name already changes the header only.
     if (newHostName != oldName) {
-        if (FileExists(newPath)) {
-            window.showMessage("Filename already exists");
-            window.setFileListCell(col, row, oldName);
-            return;
-        }
-        if (!RenameFile(oldPath, newPath)) {
-            window.showMessage("Error renaming file!");
-            window.setFileListCell(col, row, oldName);
-            return;
-        }
+        if (FileExists(newPath)) return refuse("Filename already exists");
+        if (!RenameFile(oldPath, newPath)) return refuse("Error renaming file!");
         decoded.DecodedFiles[row] = newHostName;
     }
     // The list shows the file as it is now on disk, which is what the export packs.

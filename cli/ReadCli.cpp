@@ -6,9 +6,9 @@
 #include "DecoderState.h"
 #include "IoError.h"
 #include "MemoryWindow.h"
+#include "NoiseLevel.h"
 #include "ReadCommand.h"
 
-#include <charconv>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -20,7 +20,7 @@ constexpr int DefaultNoise = 20;
 struct ReadArgs {
     std::string wav;
     std::string fiad = "TiProg";
-    int noise = DefaultNoise;
+    SignalLevels levels;
     bool debug = false;
 };
 
@@ -30,17 +30,20 @@ int UsageError(const std::string& text) {
     return 2;
 }
 
-// The noise level as the up-down sets it: UpperLevel = 128 + N must stay a byte.
-std::optional<std::string> ParseNoise(const std::string& text, int& noise) {
-    const char* end = text.data() + text.size();
-    const auto [at, ec] = std::from_chars(text.data(), end, noise);
-    if (text.empty() || at != end || ec == std::errc::invalid_argument)
-        return "'" + text + "' is not a valid integer value";
-    if (ec == std::errc::result_out_of_range || noise < 0 || noise > 127) return "Range check error";
+// The noise level with the window's rules and texts: a byte, and
+// UpperLevel = 128 + N must stay one too.
+std::optional<std::string> ParseNoise(const std::string& text, SignalLevels& levels) {
+    try {
+        levels.NoiseLevel = ParseByteValue(text);
+        SetLevels(levels, levels.NoiseLevel);
+    } catch (const std::exception& error) {
+        return error.what();
+    }
     return std::nullopt;
 }
 
 std::optional<std::string> Parse(const std::vector<std::string>& args, ReadArgs& out) {
+    SetLevels(out.levels, out.levels.NoiseLevel = DefaultNoise);
     bool haveWav = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
@@ -51,7 +54,7 @@ std::optional<std::string> Parse(const std::vector<std::string>& args, ReadArgs&
             const std::string& value = args[++i];
             if (a == "--fiad") {
                 out.fiad = value;
-            } else if (auto error = ParseNoise(value, out.noise)) {
+            } else if (auto error = ParseNoise(value, out.levels)) {
                 return error;
             }
         } else if (a.rfind("--", 0) == 0 || haveWav) {
@@ -74,14 +77,11 @@ int RunReadCli(const std::vector<std::string>& args) {
     MemoryWindow window;
     window.flags().DebugMode = a.debug;
     window.onHistoryLine = [](const std::string& line) { std::cout << line << "\n"; };
-    const auto noise = static_cast<std::uint8_t>(a.noise);
-    const SignalLevels levels{noise, 128, static_cast<std::uint8_t>(128 + noise),
-                              static_cast<std::uint8_t>(128 - noise)};
     const auto state = std::make_unique<DecoderState>();
     DecodedFileList decoded;
     ReadOutcome outcome;
     try {
-        outcome = RunReadCommand(window, *state, levels, decoded, a.wav, a.fiad);
+        outcome = RunReadCommand(window, *state, a.levels, decoded, a.wav, a.fiad);
     } catch (const IoError& e) {
         std::cout.flush();
         std::cerr << "lorvenix-cli read: " << e.what() << "\n";
