@@ -93,11 +93,20 @@ std::string NothingFound(const ReadOutcome& outcome, bool exact) {
            " of sound";
 }
 
+// The rows of the file list and the end, as the Read tells them.
+struct ReadResults : TapeListener {
+    std::vector<TapeFileDone> rows;
+    TapeReadEnd end;
+    void fileDone(const TapeFileDone& e) override {
+        if (e.listed) rows.push_back(e);
+    }
+    void ended(const TapeReadEnd& e) override { end = e; }
+};
+
 // What a file read holds; one read with errors says so instead of what it would hold.
-std::string Summary(const MemoryWindow& window, const DecodedFileList& decoded, int row) {
-    const std::string status = window.fileListCell(3, row);
-    if (status.rfind("Ok", 0) != 0) return "incomplete: " + status;
-    return ProgramSummary(decoded.FiadPath + decoded.DecodedFiles[row]);
+std::string Summary(const TapeFileDone& row, const std::string& folder) {
+    if (!row.complete) return "incomplete: " + row.status;
+    return ProgramSummary(folder + row.name);
 }
 
 // An error that ends the reading of one recording, on stderr after the log
@@ -118,6 +127,8 @@ int ReadWavs(const ReadArgs& a, const std::vector<std::string>& wavs, const std:
     options.robust = !a.exact;
     TapeTimeline timeline;
     if (!a.report.empty()) options.timeline = &timeline;
+    ReadResults results;
+    options.listener = &results;
     const auto state = std::make_unique<DecoderState>();
     DecodedFileList decoded;
     ReadProgress progress(*state);
@@ -136,8 +147,7 @@ int ReadWavs(const ReadArgs& a, const std::vector<std::string>& wavs, const std:
         progress.clear();
         return ReadFailed(e.what());
     }
-    if (!outcome.started) return ReadFailed(window.messages().back());
-    // Takes of different tapes: nothing was written.
+    // Not started, or takes of different tapes: nothing was written.
     if (!outcome.refusal.empty()) return ReadFailed(outcome.refusal);
     if (!a.report.empty()) {
         try {
@@ -150,8 +160,8 @@ int ReadWavs(const ReadArgs& a, const std::vector<std::string>& wavs, const std:
         // Each file as TIFILES under its own name; one that Read ended early
         // is completed with zeros, and its row already says it failed.
         try {
-            for (int row = 1; row <= decoded.DecodedCount; ++row) {
-                const std::string path = decoded.FiadPath + decoded.DecodedFiles[row];
+            for (const TapeFileDone& row : results.rows) {
+                const std::string path = decoded.FiadPath + row.name;
                 ConvertContainer(path, path, Container::Tifiles);
             }
         } catch (const std::exception& e) {
@@ -160,19 +170,16 @@ int ReadWavs(const ReadArgs& a, const std::vector<std::string>& wavs, const std:
     }
     for (const auto& message : window.messages())
         std::cout << message << "\n";
-    for (int row = 1; row <= decoded.DecodedCount; ++row) {
-        std::cout << window.fileListCell(0, row) << "\t" << window.fileListCell(1, row) << "\t"
-                  << window.fileListCell(2, row) << "\t" << window.fileListCell(3, row) << "\n";
-    }
-    for (int row = 1; row <= decoded.DecodedCount; ++row)
-        std::cout << decoded.DecodedFiles[row] << ": " << Summary(window, decoded, row) << "\n";
-    if (outcome.tapeFilesFound == 0 && !window.flags().UserBreak) {
+    for (const TapeFileDone& row : results.rows)
+        std::cout << row.name << "\t" << row.records << "\t" << row.dataSize << "\t" << row.status << "\n";
+    for (const TapeFileDone& row : results.rows)
+        std::cout << row.name << ": " << Summary(row, decoded.FiadPath) << "\n";
+    if (results.end.filesFound == 0 && !results.end.cancelled) {
         std::cout.flush();
         std::cerr << wav << ": " << NothingFound(outcome, a.exact) << "\n";
     }
-    const bool done = !window.messages().empty() && window.messages().back() == "Done";
-    return done && outcome.tapeFilesFound > 0 && outcome.tapeFilesWithError == 0 ? ExitOk
-                                                                                 : ExitFailed;
+    const bool done = !results.end.cancelled && !results.end.fileListFull;
+    return done && results.end.filesFound > 0 && results.end.filesWithError == 0 ? ExitOk : ExitFailed;
 }
 
 // The base of the numbered files of each WAV file; standard input ("-") has
