@@ -15,11 +15,13 @@
 #include "DecoderState.h"
 #include "IoError.h"
 #include "MemoryWindow.h"
+#include "NothingFound.h"
 #include "NoiseLevel.h"
 #include "OutputChecks.h"
 #include "ReadCommand.h"
 #include "ReadProgress.h"
 #include "ReplacementFile.h"
+#include "SettingsFile.h"
 #include "StandardInput.h"
 #include "TapeRate.h"
 #include "TimelineSvg.h"
@@ -34,12 +36,10 @@
 
 namespace {
 
-constexpr int DefaultNoise = 20;
-
 struct ReadArgs {
     std::vector<std::string> wavs;
     std::string fiad; // empty: named after each WAV file
-    std::string noise = std::to_string(DefaultNoise);
+    std::string noise = std::to_string(DefaultNoiseLevel);
     ReadOptions options;
     bool debug = false;
     bool exact = false;
@@ -61,11 +61,6 @@ std::string CheckNoise(const std::string& text) {
     return {};
 }
 
-// The base of the FIAD names for a WAV file: its path without the extension.
-std::string PrefixOf(const std::string& wav) {
-    return std::filesystem::path(wav).replace_extension().string();
-}
-
 // Two WAV files whose numbered files could meet: the same base, or one base
 // that is another followed by digits ("tape" gives tape11, so does "tape1").
 bool PrefixesMeet(const std::string& a, const std::string& b) {
@@ -81,16 +76,6 @@ void WriteReport(const std::string& path, const std::string& svg) {
     ReplacementFile out(path);
     out.file().write(svg.data(), svg.size());
     out.commit();
-}
-
-// Why a recording gave no tape file, for the line on standard error.
-std::string NothingFound(const ReadOutcome& outcome, bool exact) {
-    char seconds[32];
-    std::snprintf(seconds, sizeof seconds, "%.1f s", double(outcome.samples) / TapeRate);
-    if (exact) return std::string("no tape file found in ") + seconds + " of sound";
-    return std::string("no tape file found: ") +
-           (outcome.leaderFound ? "a leader tone, but no tape file behind it, in " : "no leader tone in ") + seconds +
-           " of sound";
 }
 
 // The rows of the file list and the end, as the Read tells them.
@@ -189,7 +174,7 @@ std::vector<std::string> OutputBases(const ReadArgs& a) {
     for (const std::string& wav : a.wavs) {
         if (wav == StandardStreamName && a.fiad.empty())
             throw OutputRefused("a recording read from standard input needs --fiad to name its files");
-        bases.push_back(a.fiad.empty() ? PrefixOf(wav) : a.fiad);
+        bases.push_back(a.fiad.empty() ? NumberedBase(wav) : a.fiad);
     }
     return bases;
 }
@@ -220,7 +205,7 @@ int RunRead(const ReadArgs& a) {
     }
     for (std::size_t i = 0; i < a.wavs.size(); ++i) {
         for (std::size_t j = i + 1; j < a.wavs.size(); ++j) {
-            if (PrefixesMeet(PrefixOf(a.wavs[i]), PrefixOf(a.wavs[j]))) {
+            if (PrefixesMeet(NumberedBase(a.wavs[i]), NumberedBase(a.wavs[j]))) {
                 std::cerr << "lorvenix-cli read: '" << a.wavs[i] << "' and '" << a.wavs[j]
                           << "' would give files of the same names; read them one at a time "
                              "with --fiad\n";
@@ -251,7 +236,7 @@ void AddReadCommand(CLI::App& root, int& exitCode) {
     read->add_option("--fiad", args->fiad,
                      "Base of the output names, for one WAV file (default: the WAV file's path without its "
                      "extension)");
-    read->add_option("--noise", args->noise, "Noise level 0..127 (default " + std::to_string(DefaultNoise) + ")")
+    read->add_option("--noise", args->noise, "Noise level 0..127 (default " + std::to_string(DefaultNoiseLevel) + ")")
         ->check(CLI::Validator(CheckNoise, "N"));
     read->add_option_function<std::string>(
             "--channel",

@@ -16,8 +16,8 @@ constexpr std::size_t KeptTaken = std::size_t(1) << 20;
 
 } // namespace
 
-TapeDecoder::TapeDecoder(ReadContext& c, ReadOutcome& outcome)
-    : c_(c), outcome_(outcome), supply_(*this), coroutine_([this] { run(); }) {
+TapeDecoder::TapeDecoder(ReadContext& c, ReadOutcome& outcome, Refill refill)
+    : c_(c), outcome_(outcome), refill_(refill), supply_(*this), coroutine_([this] { run(); }) {
     c_.state.Supply = &supply_;
 }
 
@@ -54,6 +54,7 @@ std::size_t TapeDecoder::Supply::read(std::uint8_t* into, std::size_t count) {
         d.taken_ += std::int64_t(n);
         filled += n;
         if (filled == count || d.finished_ || d.cancelled_) return filled;
+        if (filled > 0 && d.refill_ == Refill::AsItComes) return filled;
         d.coroutine_.suspend();
     }
 }

@@ -6,6 +6,9 @@
 // taken after each block, and of the end. The size of the blocks changes
 // nothing of what it reads, logs or writes. A cancel is honoured within the
 // block being decoded.
+// Its stream refills its buffer whole, as from a file, so that the log's
+// positions are those of a file; a live source has it take what has come
+// instead, so that each tape file is finished as soon as its samples are in.
 #pragma once
 
 #include "Coroutine.h"
@@ -18,10 +21,12 @@
 
 class TapeDecoder {
   public:
+    enum class Refill { Whole, AsItComes };
+
     // The context's stream must have been started (StartRecordingStream for a
     // recording read as a file, so that the log counts its positions; or
     // StartFedStream). outcome is filled as the tape files are read.
-    TapeDecoder(ReadContext& c, ReadOutcome& outcome);
+    TapeDecoder(ReadContext& c, ReadOutcome& outcome, Refill refill = Refill::Whole);
     // A decoder still waiting for samples is abandoned where it stands: no
     // more events, log lines or files.
     ~TapeDecoder();
@@ -37,6 +42,8 @@ class TapeDecoder {
     // Stops the decoding as Stop does; it ends without taking more samples.
     void cancel();
     bool ended() const { return coroutine_.ended(); }
+    // Decoding now: the caller is inside one of its events or window calls.
+    bool running() const { return coroutine_.running(); }
     // Samples taken from the blocks fed.
     std::int64_t taken() const { return taken_; }
 
@@ -54,6 +61,7 @@ class TapeDecoder {
 
     ReadContext& c_;
     ReadOutcome& outcome_;
+    Refill refill_;
     Supply supply_;
     Coroutine coroutine_;
     std::vector<std::uint8_t> pending_; // fed and not yet taken, from pendingAt_ on

@@ -1,7 +1,7 @@
 // The decoder as a stream: a tape of three tape files (one with a damaged
 // stretch) and a real console recording, fed in blocks of 1, 7, 4096 and all
 // samples at once to the exact and the robust decoder, give the same events,
-// the same log and the same files; a cancel ends the decoding within the
+// the same log and the same files, also when taken as they come; a cancel ends the decoding within the
 // block it came in; a decoder dropped while it waits for samples writes nothing more.
 #include "DecoderFixture.h"
 #include "EncodedTape.h"
@@ -92,7 +92,8 @@ class TapeDecoderTest : public DecoderTest {
   protected:
     // Decodes the samples fed in blocks of the size given (0: all at once)
     // into files named TAPE1, TAPE2, ... in a folder of its own.
-    Decoded decode(const Samples& samples, std::size_t block, bool robust, const std::string& folder) {
+    Decoded decode(const Samples& samples, std::size_t block, bool robust, const std::string& folder,
+                   TapeDecoder::Refill refill = TapeDecoder::Refill::Whole) {
         MemoryWindow w;
         auto s = std::make_unique<DecoderState>();
         DecodedFileList d;
@@ -105,7 +106,7 @@ class TapeDecoderTest : public DecoderTest {
         ReadContext c{w, w.flags(), *s, levels, d, robust ? &finder : nullptr, &log};
         ReadOutcome outcome;
         {
-            TapeDecoder decoder(c, outcome);
+            TapeDecoder decoder(c, outcome, refill);
             const std::size_t step = block == 0 ? samples.size() : block;
             for (std::size_t at = 0; at < samples.size(); at += step)
                 decoder.feed(samples.data() + at, std::min(step, samples.size() - at));
@@ -141,6 +142,12 @@ TEST_F(TapeDecoderTest, BlocksOfAnySizeGiveTheSameEventsLogAndFiles) {
             EXPECT_EQ(run.events, whole.events);
             EXPECT_EQ(run.history, whole.history);
             EXPECT_EQ(run.files, whole.files);
+            // Taken as it comes, as from a recorder: the same events and files.
+            if (block == 1) continue;
+            const Decoded live = decode(*c.samples, block, c.robust, std::string(c.name) + "live" + std::to_string(block),
+                                        TapeDecoder::Refill::AsItComes);
+            EXPECT_EQ(live.events, whole.events);
+            EXPECT_EQ(live.files, whole.files);
         }
     }
     // The damaged stretch shows as a record taken from its other copy.
