@@ -70,12 +70,20 @@ void Tapes(const Seeds& seeds) {
     exact.tapeFile(PatternRecords(1), ExactLeaderBytes);
     exact.writeWav(wav);
     seeds.putFile("fuzz_read", "exact-tape.wav", ExactRead, wav);
+    // The live reading takes the samples alone: blocks of 257 for the exact decoder.
+    Bytes live = {1};
+    live.insert(live.end(), exact.samples().begin(), exact.samples().end());
+    seeds.put("fuzz_live_reading", "exact-tape", live);
 
     TapeImage two;
     two.noise(1000, 12).tapeFile(PatternRecords(1, 1), RobustLeaderBytes).noise(500, 12);
     two.tapeFile(PatternRecords(1, 2), RobustLeaderBytes);
     two.writeWav(wav);
     seeds.putFile("fuzz_read", "two-tape-files.wav", RobustRead, wav);
+    // Blocks of 257 for the robust decoder.
+    live = {0x81};
+    live.insert(live.end(), two.samples().begin(), two.samples().end());
+    seeds.put("fuzz_live_reading", "two-tape-files", live);
 
     TapeImage robust;
     robust.tapeFile(PatternRecords(1, 3), RobustLeaderBytes);
