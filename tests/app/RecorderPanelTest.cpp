@@ -71,6 +71,31 @@ protected:
         ASSERT_EQ(done.text, "Writing Done!");
     }
 
+    // The panel with a low noise level (the recording begins with the
+    // loopback's silence; the noise skip stops at once, wherever the latency
+    // puts the leader) and recording.wav to record; the FIAD file
+    // written/NAME (four records of the seed's data) put on tape.wav by its
+    // Write; and a second window of the program, the deck, showing its
+    // recorder panel with that tape to play.
+    TForm1& openPanelAndDeck(TForm1& deck, const char* name, int seed) {
+        writeSettings("record.wav\r\nTiProg\r\n5\r\n29\r\n");
+        TForm1& form = openPanel();
+        prepareDeck(form, deck, name, seed);
+        form.EditWav->setText(tempPath("recording.wav"));
+        return form;
+    }
+    void prepareDeck(TForm1& form, TForm1& deck, const char* name, int seed) {
+        QDir().mkdir(tempPath("written"));
+        WriteFiad(tempPath("written").toStdString() + "/", name, RecordData(4, seed), 4);
+        form.EditFileName->setText(tempPath("written/") + name);
+        form.EditWav->setText(tempPath("tape.wav"));
+        writeTape(form);
+        deck.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&deck));
+        click(deck.DebugBut);
+        deck.EditWav->setText(tempPath("tape.wav"));
+    }
+
     static std::uint32_t LittleEndian32(const Bytes& bytes, std::size_t at) {
         return bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 | std::uint32_t(bytes[at + 3]) << 24;
     }
@@ -84,24 +109,11 @@ protected:
 };
 
 // Record keeps the panel's buttons disabled until its Stop, so a second
-// window of the program plays the tape, as a second computer would. The
-// recording begins with the loopback's silence; a low noise level lets the
-// noise skip stop at once, wherever the latency puts the leader.
+// window of the program plays the tape, as a second computer would.
 TEST_F(RecorderPanelTest, ATapePlayedIntoTheLoopbackIsRecordedAndReadBackUnchanged) {
-    writeSettings("record.wav\r\nTiProg\r\n5\r\n29\r\n");
-    TForm1& form = openPanel();
-    QDir().mkdir(tempPath("written"));
-    WriteFiad(tempPath("written").toStdString() + "/", "BACK1", RecordData(4, 3), 4);
-    form.EditFileName->setText(tempPath("written/BACK1"));
-    form.EditWav->setText(tempPath("tape.wav"));
-    writeTape(form);
     TForm1 deck;
-    deck.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&deck));
-    click(deck.DebugBut);
-    deck.EditWav->setText(tempPath("tape.wav"));
-
-    form.EditWav->setText(tempPath("recording.wav"));
+    TForm1& form = openPanelAndDeck(deck, "BACK1", 3);
+    ASSERT_FALSE(HasFatalFailure());
     click(form.ButRecord);
     ASSERT_TRUE(audioButtonsDisabled(form));
     click(deck.ButPlay);
@@ -131,20 +143,9 @@ TEST_F(RecorderPanelTest, ATapePlayedIntoTheLoopbackIsRecordedAndReadBackUnchang
 // With "Decode while recording" the tape file is listed, in the log and the
 // file list, while the recording still runs, as Read lists it.
 TEST_F(RecorderPanelTest, DecodeWhileRecordingListsTheTapeFileBeforeStop) {
-    writeSettings("record.wav\r\nTiProg\r\n5\r\n29\r\n");
-    TForm1& form = openPanel();
-    QDir().mkdir(tempPath("written"));
-    WriteFiad(tempPath("written").toStdString() + "/", "LIVE1", RecordData(4, 5), 4);
-    form.EditFileName->setText(tempPath("written/LIVE1"));
-    form.EditWav->setText(tempPath("tape.wav"));
-    writeTape(form);
     TForm1 deck;
-    deck.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&deck));
-    click(deck.DebugBut);
-    deck.EditWav->setText(tempPath("tape.wav"));
-
-    form.EditWav->setText(tempPath("recording.wav"));
+    TForm1& form = openPanelAndDeck(deck, "LIVE1", 5);
+    ASSERT_FALSE(HasFatalFailure());
     form.EditFileName->setText(tempPath("LIVE"));
     QTest::mouseClick(form.CheckLiveDecode, Qt::LeftButton, {}, QPoint(5, form.CheckLiveDecode->height() / 2));
     ASSERT_TRUE(form.CheckLiveDecode->isChecked());
