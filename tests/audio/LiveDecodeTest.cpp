@@ -2,7 +2,8 @@
 // files played into the test sink while it is recorded from the sink's
 // monitor gives the three files while the recording runs (the first one
 // before the tape has ended), a line for each, and a WAV file that reads back
-// to the very same files; --files N ends the recording after N tape files;
+// to the very same files; --files N ends the recording after N tape files
+// (here with the exact decoder);
 // SIGTERM finishes the WAV file and keeps the files written so far. The
 // delay from a tape file's end in the sound to its file on disk is printed.
 #include "ByteFiles.h"
@@ -120,7 +121,7 @@ TEST_F(LiveDecodeTest, FilesArriveWhileTheTapePlaysAndTheRecordingGivesTheSame) 
 }
 
 TEST_F(LiveDecodeTest, FilesOptionEndsTheRecordingAfterThatManyFiles) {
-    const std::string recorder = startRecording("--files 2");
+    const std::string recorder = startRecording("--files 2 --exact");
     const std::string player = startPlaying();
     WaitFor(recorder);
     const bool stillPlaying = Running(player);
