@@ -76,7 +76,6 @@ void FollowSlopeBy8(const std::uint8_t* x, int groups, std::int32_t& envelope, s
         return decays;
     }();
     const auto decay = [](__m128i e) { return _mm_sub_epi16(e, _mm_srli_epi16(e, Shift)); };
-    const auto bits = [](__m128i mask) { return std::uint64_t(_mm_movemask_epi8(_mm_packs_epi16(mask, mask)) & 0xff); };
     const __m128i zero = _mm_setzero_si128();
     const auto samples = [&](const std::uint8_t* at) {
         return _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(at)), zero);
@@ -95,19 +94,26 @@ void FollowSlopeBy8(const std::uint8_t* x, int groups, std::int32_t& envelope, s
         // The last v before the group, in every lane.
         vs = _mm_add_epi16(_mm_unpackhi_epi64(_mm_shufflehi_epi16(vs, 0xff), _mm_shufflehi_epi16(vs, 0xff)), step);
         const __m128i magnitude = _mm_max_epi16(vs, _mm_sub_epi16(zero, vs));
-        __m128i peak = _mm_max_epi16(magnitude, decay(_mm_slli_si128(magnitude, 2)));
-        peak = _mm_max_epi16(peak, decay(decay(_mm_slli_si128(peak, 4))));
-        peak = _mm_max_epi16(peak, decay(decay(decay(decay(_mm_slli_si128(peak, 8))))));
-        // The e after the group, on its own, keeps the chain from group to group short.
-        const std::int32_t last = _mm_extract_epi16(peak, 7);
         const std::array<std::int16_t, 8>& decayed = Decays[std::size_t(e)];
-        peak = _mm_max_epi16(peak, _mm_loadu_si128(reinterpret_cast<const __m128i*>(decayed.data())));
-        e = std::max<std::int32_t>(last, decayed[7]);
+        __m128i peak = _mm_loadu_si128(reinterpret_cast<const __m128i*>(decayed.data()));
+        // Mostly the e before the group, decayed, stays above every |v| of it: then it is e throughout.
+        if (_mm_movemask_epi8(_mm_cmpgt_epi16(magnitude, peak)) == 0) {
+            e = decayed[7];
+        } else {
+            __m128i within = _mm_max_epi16(magnitude, decay(_mm_slli_si128(magnitude, 2)));
+            within = _mm_max_epi16(within, decay(decay(_mm_slli_si128(within, 4))));
+            within = _mm_max_epi16(within, decay(decay(decay(decay(_mm_slli_si128(within, 8))))));
+            peak = _mm_max_epi16(peak, within);
+            e = _mm_extract_epi16(peak, 7);
+        }
         const __m128i excess = _mm_sub_epi16(magnitude, _mm_add_epi16(_mm_srli_epi16(peak, 1), floors));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out.magnitude + 8 * g), magnitude);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out.excess + 8 * g), excess);
-        beyond |= bits(_mm_cmpgt_epi16(excess, zero)) << (8 * g);
-        upward |= bits(_mm_cmpgt_epi16(vs, zero)) << (8 * g);
+        // Both sets of bits from one mask: the low 8 beyond, the high 8 upward.
+        const std::uint64_t both = std::uint64_t(_mm_movemask_epi8(
+            _mm_packs_epi16(_mm_cmpgt_epi16(excess, zero), _mm_cmpgt_epi16(vs, zero))));
+        beyond |= (both & 0xff) << (8 * g);
+        upward |= (both >> 8) << (8 * g);
     }
     envelope = e;
     out.beyond = beyond, out.upward = upward;
@@ -127,8 +133,13 @@ PeakChangeFinder::PeakChangeFinder(ChangeKind kind)
 }
 
 bool PeakChangeFinder::scan(const std::uint8_t* samples, std::size_t count, std::size_t& taken) {
+    // The state stays in locals over the chunks of the run.
+    std::int32_t side = side_;
+    Run run = run_;
+    Best best = best_;
+    bool changed = false;
     std::size_t i = 0;
-    while (i < count) {
+    while (i < count && !changed) {
         // The chunk may hold samples already, read ahead of the last change.
         if (pos_ == length_) {
             const int size = int(std::min<std::size_t>(Chunk, count - i));
@@ -137,16 +148,55 @@ bool PeakChangeFinder::scan(const std::uint8_t* samples, std::size_t count, std:
             else
                 startChunk<ChangeKind::Spike>(samples + i, size);
         }
-        const int from = pos_;
-        const bool changed = takeChunk(pos_ + int(std::min<std::size_t>(length_ - pos_, count - i)));
-        i += std::size_t(pos_ - from);
-        if (changed) {
-            taken = i;
-            return true;
+        const int limit = pos_ + int(std::min<std::size_t>(length_ - pos_, count - i));
+        // The samples beyond the threshold in the direction looked for.
+        std::uint64_t along = beyond_ & (side > 0 ? upward_ : ~upward_);
+        int p = pos_;
+        while (p < limit) {
+            if (run.weight == 0) {
+                // With no run open, only a sample beyond the threshold or the end
+                // of the hold after the best peak can do anything.
+                const std::uint64_t ahead = beyond_ >> p;
+                std::int64_t next = ahead != 0 ? p + std::countr_zero(ahead) : length_;
+                if (best.peak > 0)
+                    next = std::min(next, std::max<std::int64_t>(p, best.peakAt + HoldSamples + 1 - chunkStart_));
+                if (next >= limit) {
+                    p = limit;
+                    break;
+                }
+                p = int(next);
+            }
+            if ((along >> p) & 1) {
+                // The run goes on to the next sample not beyond the threshold that way.
+                const int end = std::min(limit, p + std::countr_zero(~(along >> p)));
+                for (; p < end; ++p) run.add(chunkStart_ + p, magnitude_[std::size_t(p)], excess_[std::size_t(p)]);
+                continue;
+            }
+            // A sample that ends the run; beyond the threshold, it is the other way.
+            const std::int64_t n = chunkStart_ + p;
+            const bool against = (beyond_ >> p) & 1;
+            if (run.weight > 0) closeRun(run, best);
+            if (against || (best.peak > 0 && n - best.peakAt > HoldSamples)) {
+                if (best.peak > 0) {
+                    changeAt_ = best.centre() - delay_;
+                    changed = true;
+                }
+                best = {};
+                side = -side;
+                along = beyond_ & ~along;
+                if (against) run.add(n, magnitude_[std::size_t(p)], excess_[std::size_t(p)]);
+            }
+            ++p;
+            if (changed) break;
         }
+        i += std::size_t(p - pos_);
+        pos_ = p;
     }
+    side_ = side;
+    run_ = run;
+    best_ = best;
     taken = i;
-    return false;
+    return changed;
 }
 
 template <ChangeKind Kind>
@@ -156,7 +206,10 @@ void PeakChangeFinder::startChunk(const std::uint8_t* samples, int count) {
     std::array<std::uint8_t, History> before;
     std::memcpy(before.data(), samples_.data() + length_, History);
     std::memcpy(samples_.data(), before.data(), History);
-    std::memcpy(samples_.data() + History, samples, std::size_t(count));
+    if (count == Chunk)
+        std::memcpy(samples_.data() + History, samples, Chunk); // the usual size, copied inline
+    else
+        std::memcpy(samples_.data() + History, samples, std::size_t(count));
     chunkStart_ += length_;
     length_ = count;
     pos_ = 0;
@@ -180,61 +233,9 @@ void PeakChangeFinder::startChunk(const std::uint8_t* samples, int count) {
             v[std::size_t(i)] = std::int16_t((x[i - SpikeSpan / 2] + x[i - SpikeSpan / 2 + 1]) * (SpikeSpan / 2) - sum);
         }
     }
-    FollowPeaks<EnvelopeShift>(v.data(), k, count, envelope_, floor_, signal);
+    if (k < count) FollowPeaks<EnvelopeShift>(v.data(), k, count, envelope_, floor_, signal);
     beyond_ = signal.beyond;
     upward_ = signal.upward;
-}
-
-bool PeakChangeFinder::takeChunk(int limit) {
-    std::int32_t side = side_;
-    Run run = run_;
-    Best best = best_;
-    int p = pos_;
-    bool changed = false;
-    // The samples beyond the threshold in the direction looked for.
-    std::uint64_t along = beyond_ & (side > 0 ? upward_ : ~upward_);
-    while (p < limit) {
-        if (run.weight == 0) {
-            // With no run open, only a sample beyond the threshold or the end
-            // of the hold after the best peak can do anything.
-            const std::uint64_t ahead = beyond_ >> p;
-            std::int64_t next = ahead != 0 ? p + std::countr_zero(ahead) : length_;
-            if (best.peak > 0)
-                next = std::min(next, std::max<std::int64_t>(p, best.peakAt + HoldSamples + 1 - chunkStart_));
-            if (next >= limit) {
-                p = limit;
-                break;
-            }
-            p = int(next);
-        }
-        if ((along >> p) & 1) {
-            // The run goes on to the next sample not beyond the threshold that way.
-            const int end = std::min(limit, p + std::countr_zero(~(along >> p)));
-            for (; p < end; ++p) run.add(chunkStart_ + p, magnitude_[std::size_t(p)], excess_[std::size_t(p)]);
-            continue;
-        }
-        // A sample that ends the run; beyond the threshold, it is the other way.
-        const std::int64_t n = chunkStart_ + p;
-        const bool against = (beyond_ >> p) & 1;
-        if (run.weight > 0) closeRun(run, best);
-        if (against || (best.peak > 0 && n - best.peakAt > HoldSamples)) {
-            if (best.peak > 0) {
-                changeAt_ = best.centre() - delay_;
-                changed = true;
-            }
-            best = {};
-            side = -side;
-            along = beyond_ & ~along;
-            if (against) run.add(n, magnitude_[std::size_t(p)], excess_[std::size_t(p)]);
-        }
-        ++p;
-        if (changed) break;
-    }
-    side_ = side;
-    run_ = run;
-    best_ = best;
-    pos_ = p;
-    return changed;
 }
 
 void PeakChangeFinder::closeRun(Run& run, Best& best) {

@@ -65,7 +65,6 @@ class PeakChangeFinder : public ChangeFinder {
 
     template <ChangeKind Kind>
     void startChunk(const std::uint8_t* samples, int count);
-    bool takeChunk(int limit);
     static void closeRun(Run& run, Best& best);
 
     static constexpr std::int64_t HoldSamples = 64;
