@@ -3,22 +3,29 @@
 // short trace, and the end of playback frees the buttons again. A recorded
 // buffer is reported on the sound service's thread: its first samples are
 // copied there and drawn later on the window's thread, and only the latest
-// buffer is drawn when several arrive while the window is busy.
+// buffer is drawn when several arrive while the window is busy. With
+// "Decode while recording" every buffer is also queued there and fed on the
+// window's thread to a live reading, which logs and lists each tape file as
+// Read does, as soon as it ends.
 
 #include "TForm1.h"
 
 #include "BinaryFile.h"
+#include "LiveReading.h"
 #include "MonitorImage.h"
+#include "RunningCommand.h"
 #include "SessionEnd.h"
 #include "TAudio.h"
 #include "TPlayer.h"
 #include "TRecorder.h"
 #include "TapeRate.h"
 
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPlainTextEdit>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -32,6 +39,17 @@ void TForm1::CreateAudio() {
         RecordedSamples samples;
         samples.fill(levels.CenterLevel);
         std::copy_n(LP, std::min<std::size_t>(samples.size(), BufferSize), samples.begin());
+        {
+            std::lock_guard lock(liveLock_);
+            if (liveOn_) {
+                liveSamples_.insert(liveSamples_.end(), LP, LP + BufferSize);
+                if (!livePending_) {
+                    livePending_ = true;
+                    QMetaObject::invokeMethod(
+                        this, [this] { guarded([this] { FeedLiveReading(); }); }, Qt::QueuedConnection);
+                }
+            }
+        }
         std::lock_guard lock(traceLock_);
         trace_ = samples;
         if (tracePending_) return;
@@ -61,7 +79,50 @@ void TForm1::ButRecordClick() {
     StartTime = QDateTime::currentDateTime();
     Audio1->Recorder().SetTriggered(false);
     Audio1->Recorder().RecordToFile(name, nullptr, nullptr);
-    if (!Audio1->Recorder().Start()) AddMemoLine(Audio1->ErrorText);
+    if (CheckLiveDecode->isChecked()) StartLiveReading(name);
+    if (!Audio1->Recorder().Start()) {
+        AddMemoLine(Audio1->ErrorText);
+        FinishLiveReading();
+    }
+}
+
+void TForm1::StartLiveReading(const std::string& recording) {
+    ResetGridEdit(gridEdit);
+    liveReading_ = std::make_unique<LiveReading>(window_, levels, decoded, EditFileName->text().toStdString(),
+                                                 recording, !CheckRobust->isChecked(), nullptr);
+    std::lock_guard lock(liveLock_);
+    liveSamples_.clear();
+    liveOn_ = true;
+}
+
+void TForm1::FeedLiveReading() {
+    std::vector<std::uint8_t> samples;
+    {
+        std::lock_guard lock(liveLock_);
+        samples.swap(liveSamples_);
+        livePending_ = false;
+    }
+    if (!liveReading_ || samples.empty()) return;
+    RunningCommand running(*this);
+    liveReading_->feed(samples.data(), samples.size());
+}
+
+void TForm1::FinishLiveReading() {
+    if (!liveReading_) return;
+    {
+        std::lock_guard lock(liveLock_);
+        liveOn_ = false;
+    }
+    if (liveReading_->busy()) {
+        // Stop came from inside the decoding (its wait for Continue, say): it ends once that has returned.
+        QTimer::singleShot(50, this, [this] { guarded([this] { FinishLiveReading(); }); });
+        return;
+    }
+    FeedLiveReading();
+    RunningCommand running(*this);
+    liveReading_->finish();
+    if (liveReading_->wantsWholeRead()) window_.addHistoryLine(ReadRecordingForMore);
+    liveReading_.reset();
 }
 
 void TForm1::Audio1Record(const RecordedSamples& LP) {
@@ -88,6 +149,7 @@ void TForm1::Button4Click() {
     Audio1->Player().Stop();
     if (!Audio1->Recorder().Stop()) AddMemoLine(Audio1->ErrorText);
     EnableAudioControls(true);
+    FinishLiveReading();
 }
 
 void TForm1::ButPlayClick() {

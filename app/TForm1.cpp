@@ -8,6 +8,8 @@
 #include "AlsaSoundService.h"
 #include "DiskImage.h"
 #include "FileGrid.h"
+#include "LiveReading.h"
+#include "RunningCommand.h"
 #include "FilePaths.h"
 #include "BinaryFile.h"
 #include "LevelUpDown.h"
@@ -52,22 +54,6 @@ QString RunFileDialog(QWidget* parent, QFileDialog::AcceptMode mode, const QStri
 }
 
 } // namespace
-
-// Marks a Read or Write as running; when a close was asked for meanwhile,
-// the window closes once the command has ended, however it ended.
-class RunningCommand {
-public:
-    explicit RunningCommand(TForm1& form) : form_(form) { ++form_.runningCommands_; }
-    ~RunningCommand() {
-        if (--form_.runningCommands_ == 0 && form_.closeRequested_)
-            QMetaObject::invokeMethod(&form_, &QWidget::close, Qt::QueuedConnection);
-    }
-    RunningCommand(const RunningCommand&) = delete;
-    RunningCommand& operator=(const RunningCommand&) = delete;
-
-private:
-    TForm1& form_;
-};
 
 TForm1::TForm1(std::unique_ptr<sound::SoundService> sound)
     : soundService_(sound ? std::move(sound) : CreateAlsaSoundService()) {
@@ -178,6 +164,7 @@ void TForm1::EnableAudioControls(bool enable) {
     ButPlayBuf->setEnabled(enable);
     ButPlay->setEnabled(enable);
     ButRecord->setEnabled(enable);
+    CheckLiveDecode->setEnabled(enable);
 }
 
 void TForm1::FormShow() {

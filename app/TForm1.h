@@ -24,6 +24,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 class FileGrid;
 class LevelUpDown;
@@ -35,6 +36,7 @@ class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
 class QSlider;
+class LiveReading;
 class SessionEnd;
 class TAudio;
 
@@ -67,6 +69,9 @@ public:
     QPlainTextEdit* Memo1;
     // "Robust decoding": Read uses the robust decoder; unchecked when the window opens.
     QCheckBox* CheckRobust;
+    // "Decode while recording": Record reads the tape as it comes, as Read
+    // would, filling the file list; unchecked when the window opens.
+    QCheckBox* CheckLiveDecode;
 
     // State shared with the commands.
     SharedFlags flags;
@@ -113,6 +118,10 @@ public:
     void ButPlayClick();
     void ButPlayBufClick();
     void Audio1Record(const RecordedSamples& LP);
+    // The last history line of a recording that the robust decoder read incompletely as it came.
+    static constexpr const char* ReadRecordingForMore =
+        "Part of this tape was not read whole while it was recorded: press Read to read the recording with every "
+        "finder.";
     void Audio1Played();
     // The desktop session or the program ends: the sound devices stop and a
     // recording is finished.
@@ -137,6 +146,12 @@ private:
     void setOuterWidth(int width);
     void CreateAudio();
     void DrawLatestTrace();
+    // Decode while recording: set up with the recording, fed on the window's
+    // thread what the sound service's thread queued, and finished once the
+    // recorder has stopped (later, when the decoder is inside an event).
+    void StartLiveReading(const std::string& recording);
+    void FeedLiveReading();
+    void FinishLiveReading();
     void AddMemoLine(const std::string& line);
 
     // SettingsReceiver: the settings file's values as they are read.
@@ -151,6 +166,11 @@ private:
     std::mutex traceLock_; // trace_ and tracePending_, shared with the sound service's thread
     RecordedSamples trace_{};
     bool tracePending_ = false;
+    std::unique_ptr<LiveReading> liveReading_;
+    std::mutex liveLock_; // liveSamples_, liveOn_ and livePending_, shared with the sound service's thread
+    std::vector<std::uint8_t> liveSamples_;
+    bool liveOn_ = false;
+    bool livePending_ = false;
     std::unique_ptr<SessionEnd> sessionEnd_;
     bool shown_ = false;
     int runningCommands_ = 0;   // Read or Write running inside their handlers

@@ -86,6 +86,8 @@ void TForm1::buildControls() {
     eddoad = Edit(this, "eddoad", 64, 56, 305, 21, "test.dsk");
     // In the free space beside the DOAD name; no other control moves for it.
     CheckRobust = Place(new QCheckBox("Robust decoding", this), "CheckRobust", 376, 58, 130, 17);
+    // In the recorder panel's free space between the track bar and Record.
+    CheckLiveDecode = Place(new QCheckBox("Decode while recording", this), "CheckLiveDecode", 512, 398, 160, 17);
 
     QFont levelFont = EditLevel->font();
     levelFont.setPixelSize(13);

@@ -9,6 +9,9 @@
 // core, and the seconds of sound in the WAV file: the tool stops after ten
 // seconds of sound, so wall time beyond them is the wait for the server's
 // first sound.
+// Decoding: `record --decode` for ten seconds while lorvenix-cli play plays a
+// tape (the sample program, twice) into the server, warm; its CPU time is the
+// recorder's and the decoder's, not the player's.
 #include "TapeRate.h"
 
 #include <benchmark/benchmark.h>
@@ -18,6 +21,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <csignal>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <thread>
@@ -34,6 +38,7 @@ struct Usage {
     double cpuSeconds = 0;
     double wallSeconds = 0;
     bool ok = false;
+    int exitStatus = -1;
 };
 
 // Runs a program to its end, standard input on /dev/null and (quiet)
@@ -45,7 +50,7 @@ Usage Run(const std::vector<std::string>& args, bool quiet) {
     if (child < 0) return usage;
     if (child == 0) {
         if (!std::freopen("/dev/null", "r", stdin)) ::_exit(127);
-        if (quiet && !std::freopen("/dev/null", "w", stderr)) ::_exit(127);
+        if (quiet && (!std::freopen("/dev/null", "w", stderr) || !std::freopen("/dev/null", "w", stdout))) ::_exit(127);
         std::vector<char*> argv;
         for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
         argv.push_back(nullptr);
@@ -59,6 +64,7 @@ Usage Run(const std::vector<std::string>& args, bool quiet) {
     usage.cpuSeconds = static_cast<double>(used.ru_utime.tv_sec + used.ru_stime.tv_sec) +
                        static_cast<double>(used.ru_utime.tv_usec + used.ru_stime.tv_usec) / 1e6;
     usage.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    usage.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return usage;
 }
 
@@ -88,6 +94,32 @@ class SoundServer {
     Usage record(int seconds) const {
         return Run({LORVENIX_CLI, "record", wav(), "--seconds", std::to_string(seconds)}, true);
     }
+    // The same, decoding as it records while a tape plays; a tape file cut
+    // off at the end makes its exit status 1, which is no failure here.
+    Usage recordDecoding(int seconds) const {
+        const std::string tape = dir_ + "/tape.wav";
+        if (!std::filesystem::exists(tape) &&
+            !Run({"bash", "-c", "'" + std::string(LORVENIX_CLI) + "' write '" + SAMPLE_HELLO + "' '" + dir_ +
+                                    "/one.wav' && sox -R '" + dir_ + "/one.wav' '" + dir_ + "/one.wav' '" + tape + "'"},
+                 true)
+                 .ok)
+            return {};
+        const pid_t player = ::fork();
+        if (player == 0) {
+            if (!std::freopen("/dev/null", "w", stderr)) ::_exit(127);
+            ::execl(LORVENIX_CLI, LORVENIX_CLI, "play", tape.c_str(), static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        Usage usage = Run({LORVENIX_CLI, "record", wav(), "--seconds", std::to_string(seconds), "--decode", "--fiad",
+                           dir_ + "/LIVE", "--force"},
+                          true);
+        usage.ok = usage.exitStatus == 0 || usage.exitStatus == 1;
+        if (player > 0) {
+            ::kill(player, SIGTERM);
+            ::waitpid(player, nullptr, 0);
+        }
+        return usage;
+    }
     // Seconds of sound in the latest recording (8-bit mono, a 44-byte header).
     double recordedSeconds() const {
         std::error_code failed;
@@ -109,6 +141,7 @@ SoundServer& Server() {
 
 void RecordTenSeconds(benchmark::State& bench) {
     const bool cold = bench.range(0) != 0;
+    const bool decode = bench.range(1) != 0;
     if (!Server().up()) {
         bench.SkipWithError("the PulseAudio server did not start");
         return;
@@ -123,7 +156,7 @@ void RecordTenSeconds(benchmark::State& bench) {
     double sound = 0;
     for (auto _ : bench) {
         if (cold) std::this_thread::sleep_for(IdleSpell);
-        const Usage usage = Server().record(RecordSeconds);
+        const Usage usage = decode ? Server().recordDecoding(RecordSeconds) : Server().record(RecordSeconds);
         if (!usage.ok) {
             bench.SkipWithError("lorvenix-cli record failed");
             return;
@@ -140,9 +173,10 @@ void RecordTenSeconds(benchmark::State& bench) {
     bench.counters["core_pct"] = 100 * cpu / wall;
 }
 BENCHMARK(RecordTenSeconds)
-    ->ArgName("cold")
-    ->Arg(1)
-    ->Arg(0)
+    ->ArgNames({"cold", "decode"})
+    ->Args({1, 0})
+    ->Args({0, 0})
+    ->Args({0, 1})
     ->Iterations(3)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

@@ -47,6 +47,10 @@ void RefuseInputAsOutput(const std::string& output, const std::vector<std::strin
     }
 }
 
+std::string NumberedBase(const std::string& recording) {
+    return std::filesystem::path(recording).replace_extension().string();
+}
+
 std::vector<std::string> ExistingNumberedFiles(const std::string& base) {
     const std::string folder = ExtractFileDir(base);
     const std::string stem = ExtractFileName(base);

@@ -23,6 +23,9 @@ void RefuseInputAsOutput(const std::string& output, const std::vector<std::strin
 // standard output ("-"), so that the data come out clean; else standard output.
 std::ostream& StatusStream(const std::string& output);
 
+// The base of the numbered files named after a recording: its path without the extension.
+std::string NumberedBase(const std::string& recording);
+
 // The files a read with this base name would write (base1, base2, ...) that
 // exist already, by name; sorted by number.
 std::vector<std::string> ExistingNumberedFiles(const std::string& base);

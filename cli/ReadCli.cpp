@@ -15,11 +15,13 @@
 #include "DecoderState.h"
 #include "IoError.h"
 #include "MemoryWindow.h"
+#include "NothingFound.h"
 #include "NoiseLevel.h"
 #include "OutputChecks.h"
 #include "ReadCommand.h"
 #include "ReadProgress.h"
 #include "ReplacementFile.h"
+#include "SettingsFile.h"
 #include "StandardInput.h"
 #include "TapeRate.h"
 #include "TimelineSvg.h"
@@ -34,12 +36,10 @@
 
 namespace {
 
-constexpr int DefaultNoise = 20;
-
 struct ReadArgs {
     std::vector<std::string> wavs;
     std::string fiad; // empty: named after each WAV file
-    std::string noise = std::to_string(DefaultNoise);
+    std::string noise = std::to_string(DefaultNoiseLevel);
     ReadOptions options;
     bool debug = false;
     bool exact = false;
@@ -61,11 +61,6 @@ std::string CheckNoise(const std::string& text) {
     return {};
 }
 
-// The base of the FIAD names for a WAV file: its path without the extension.
-std::string PrefixOf(const std::string& wav) {
-    return std::filesystem::path(wav).replace_extension().string();
-}
-
 // Two WAV files whose numbered files could meet: the same base, or one base
 // that is another followed by digits ("tape" gives tape11, so does "tape1").
 bool PrefixesMeet(const std::string& a, const std::string& b) {
@@ -83,21 +78,20 @@ void WriteReport(const std::string& path, const std::string& svg) {
     out.commit();
 }
 
-// Why a recording gave no tape file, for the line on standard error.
-std::string NothingFound(const ReadOutcome& outcome, bool exact) {
-    char seconds[32];
-    std::snprintf(seconds, sizeof seconds, "%.1f s", double(outcome.samples) / TapeRate);
-    if (exact) return std::string("no tape file found in ") + seconds + " of sound";
-    return std::string("no tape file found: ") +
-           (outcome.leaderFound ? "a leader tone, but no tape file behind it, in " : "no leader tone in ") + seconds +
-           " of sound";
-}
+// The rows of the file list and the end, as the Read tells them.
+struct ReadResults : TapeListener {
+    std::vector<TapeFileDone> rows;
+    TapeReadEnd end;
+    void fileDone(const TapeFileDone& e) override {
+        if (e.listed) rows.push_back(e);
+    }
+    void ended(const TapeReadEnd& e) override { end = e; }
+};
 
 // What a file read holds; one read with errors says so instead of what it would hold.
-std::string Summary(const MemoryWindow& window, const DecodedFileList& decoded, int row) {
-    const std::string status = window.fileListCell(3, row);
-    if (status.rfind("Ok", 0) != 0) return "incomplete: " + status;
-    return ProgramSummary(decoded.FiadPath + decoded.DecodedFiles[row]);
+std::string Summary(const TapeFileDone& row, const std::string& folder) {
+    if (!row.complete) return "incomplete: " + row.status;
+    return ProgramSummary(folder + row.name);
 }
 
 // An error that ends the reading of one recording, on stderr after the log
@@ -118,6 +112,8 @@ int ReadWavs(const ReadArgs& a, const std::vector<std::string>& wavs, const std:
     options.robust = !a.exact;
     TapeTimeline timeline;
     if (!a.report.empty()) options.timeline = &timeline;
+    ReadResults results;
+    options.listener = &results;
     const auto state = std::make_unique<DecoderState>();
     DecodedFileList decoded;
     ReadProgress progress(*state);
@@ -136,8 +132,7 @@ int ReadWavs(const ReadArgs& a, const std::vector<std::string>& wavs, const std:
         progress.clear();
         return ReadFailed(e.what());
     }
-    if (!outcome.started) return ReadFailed(window.messages().back());
-    // Takes of different tapes: nothing was written.
+    // Not started, or takes of different tapes: nothing was written.
     if (!outcome.refusal.empty()) return ReadFailed(outcome.refusal);
     if (!a.report.empty()) {
         try {
@@ -150,8 +145,8 @@ int ReadWavs(const ReadArgs& a, const std::vector<std::string>& wavs, const std:
         // Each file as TIFILES under its own name; one that Read ended early
         // is completed with zeros, and its row already says it failed.
         try {
-            for (int row = 1; row <= decoded.DecodedCount; ++row) {
-                const std::string path = decoded.FiadPath + decoded.DecodedFiles[row];
+            for (const TapeFileDone& row : results.rows) {
+                const std::string path = decoded.FiadPath + row.name;
                 ConvertContainer(path, path, Container::Tifiles);
             }
         } catch (const std::exception& e) {
@@ -160,19 +155,16 @@ int ReadWavs(const ReadArgs& a, const std::vector<std::string>& wavs, const std:
     }
     for (const auto& message : window.messages())
         std::cout << message << "\n";
-    for (int row = 1; row <= decoded.DecodedCount; ++row) {
-        std::cout << window.fileListCell(0, row) << "\t" << window.fileListCell(1, row) << "\t"
-                  << window.fileListCell(2, row) << "\t" << window.fileListCell(3, row) << "\n";
-    }
-    for (int row = 1; row <= decoded.DecodedCount; ++row)
-        std::cout << decoded.DecodedFiles[row] << ": " << Summary(window, decoded, row) << "\n";
-    if (outcome.tapeFilesFound == 0 && !window.flags().UserBreak) {
+    for (const TapeFileDone& row : results.rows)
+        std::cout << row.name << "\t" << row.records << "\t" << row.dataSize << "\t" << row.status << "\n";
+    for (const TapeFileDone& row : results.rows)
+        std::cout << row.name << ": " << Summary(row, decoded.FiadPath) << "\n";
+    if (results.end.filesFound == 0 && !results.end.cancelled) {
         std::cout.flush();
         std::cerr << wav << ": " << NothingFound(outcome, a.exact) << "\n";
     }
-    const bool done = !window.messages().empty() && window.messages().back() == "Done";
-    return done && outcome.tapeFilesFound > 0 && outcome.tapeFilesWithError == 0 ? ExitOk
-                                                                                 : ExitFailed;
+    const bool done = !results.end.cancelled && !results.end.fileListFull;
+    return done && results.end.filesFound > 0 && results.end.filesWithError == 0 ? ExitOk : ExitFailed;
 }
 
 // The base of the numbered files of each WAV file; standard input ("-") has
@@ -182,7 +174,7 @@ std::vector<std::string> OutputBases(const ReadArgs& a) {
     for (const std::string& wav : a.wavs) {
         if (wav == StandardStreamName && a.fiad.empty())
             throw OutputRefused("a recording read from standard input needs --fiad to name its files");
-        bases.push_back(a.fiad.empty() ? PrefixOf(wav) : a.fiad);
+        bases.push_back(a.fiad.empty() ? NumberedBase(wav) : a.fiad);
     }
     return bases;
 }
@@ -213,7 +205,7 @@ int RunRead(const ReadArgs& a) {
     }
     for (std::size_t i = 0; i < a.wavs.size(); ++i) {
         for (std::size_t j = i + 1; j < a.wavs.size(); ++j) {
-            if (PrefixesMeet(PrefixOf(a.wavs[i]), PrefixOf(a.wavs[j]))) {
+            if (PrefixesMeet(NumberedBase(a.wavs[i]), NumberedBase(a.wavs[j]))) {
                 std::cerr << "lorvenix-cli read: '" << a.wavs[i] << "' and '" << a.wavs[j]
                           << "' would give files of the same names; read them one at a time "
                              "with --fiad\n";
@@ -244,7 +236,7 @@ void AddReadCommand(CLI::App& root, int& exitCode) {
     read->add_option("--fiad", args->fiad,
                      "Base of the output names, for one WAV file (default: the WAV file's path without its "
                      "extension)");
-    read->add_option("--noise", args->noise, "Noise level 0..127 (default " + std::to_string(DefaultNoise) + ")")
+    read->add_option("--noise", args->noise, "Noise level 0..127 (default " + std::to_string(DefaultNoiseLevel) + ")")
         ->check(CLI::Validator(CheckNoise, "N"));
     read->add_option_function<std::string>(
             "--channel",

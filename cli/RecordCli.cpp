@@ -1,10 +1,16 @@
-// lorvenix-cli record OUT.wav [--seconds N] [--device N]: records 8-bit mono
-// at 44100 samples per second through TRecorder into a WAV file until Ctrl-C,
-// SIGTERM or SIGHUP, or N seconds; the file is finished either way. A running
-// clock and the level of the latest buffer go to stderr; a failure too, with
-// ExitBadUsage.
+// lorvenix-cli record OUT.wav [--seconds N] [--device N] [--decode [--fiad
+// BASE] [--exact] [--files N] [--force]]: records 8-bit mono at 44100 samples
+// per second through TRecorder into a WAV file until Ctrl-C, SIGTERM or
+// SIGHUP, or N seconds; the file is finished either way. A running clock and
+// the level of the latest buffer go to stderr; a failure too, with
+// ExitBadUsage. With --decode the tape is read as it is recorded: each tape
+// file becomes a FIAD file as soon as it ends (named after the WAV file, or
+// BASE), a line for it and for each record problem goes to stdout, and
+// --files N ends the recording after N complete tape files.
 #include "CliCommands.h"
 
+#include "OutputChecks.h"
+#include "RecordDecoding.h"
 #include "SoundSession.h"
 #include "StatusLine.h"
 #include "TRecorder.h"
@@ -24,6 +30,11 @@ struct RecordArgs {
     std::string wav;
     unsigned seconds = 0;
     int device = -1;
+    bool decode = false;
+    std::string fiad; // empty: named after the WAV file
+    bool exact = false;
+    unsigned files = 0; // 0: no limit
+    bool force = false;
 };
 
 constexpr int LevelWidth = 32;
@@ -35,6 +46,16 @@ std::string ProgressText(std::uint64_t samples, int peak) {
 }
 
 int RunRecord(const RecordArgs& a) {
+    if (!a.decode && (!a.fiad.empty() || a.exact || a.files > 0 || a.force)) {
+        std::cerr << "lorvenix-cli record: --fiad, --exact, --files and --force go with --decode\n";
+        return ExitBadUsage;
+    }
+    const std::string base = a.fiad.empty() ? NumberedBase(a.wav) : a.fiad;
+    if (a.decode) CheckReadOutputs(base, "", {a.wav}, a.force);
+    // Redrawn on stderr, whatever stderr is.
+    StatusLine line(true);
+    std::unique_ptr<RecordDecoding> decoding;
+    if (a.decode) decoding = std::make_unique<RecordDecoding>(a.wav, base, a.exact, [&line] { line.clear(); });
     SoundSession session(a.device);
     TAudio& audio = session.audio();
     TRecorder& recorder = audio.Recorder();
@@ -46,9 +67,8 @@ int RunRecord(const RecordArgs& a) {
         for (std::uint16_t i = 0; i < n; ++i) most = std::max(most, std::abs(int(LP[i]) - 128));
         peak = most;
         samples += n;
+        if (decoding) decoding->arrive(LP, n);
     };
-    // Redrawn on stderr, whatever stderr is.
-    StatusLine line(true);
     audio.OnError = [&line](const std::string& text) {
         line.end();
         std::cerr << "lorvenix-cli record: " << text << '\n';
@@ -61,8 +81,10 @@ int RunRecord(const RecordArgs& a) {
         return ExitBadUsage;
     }
     const std::uint64_t wanted = std::uint64_t(a.seconds) * TapeRate;
-    while (!session.stopRequested() && recorder.IsOpen && (wanted == 0 || samples < wanted)) {
+    const auto enoughFiles = [&] { return decoding && a.files > 0 && decoding->completeFiles() >= int(a.files); };
+    while (!session.stopRequested() && recorder.IsOpen && (wanted == 0 || samples < wanted) && !enoughFiles()) {
         session.wait();
+        if (decoding) decoding->decodeArrived();
         line.show(ProgressText(samples, peak));
     }
     const bool failedBefore = !recorder.IsOpen;
@@ -73,7 +95,7 @@ int RunRecord(const RecordArgs& a) {
         return ExitBadUsage;
     }
     std::cerr << "Recorded " << double(samples) / TapeRate << " seconds into " << a.wav << '\n';
-    return ExitOk;
+    return decoding ? decoding->finish() : ExitOk;
 }
 
 } // namespace
@@ -89,5 +111,16 @@ void AddRecordCommand(CLI::App& root, int& exitCode) {
     record->add_option("--seconds", args->seconds, "Stop after this many seconds (0: until Ctrl-C)");
     record->add_option("--device", args->device, "Input device number; -1 the default (see lorvenix-cli devices)")
         ->check(CLI::Range(-1, 9));
+    record->add_flag("--decode", args->decode,
+                     "Read the tape while it is recorded: each tape file becomes a TI file (NAME1, NAME2, ...) "
+                     "as soon as it ends, with a line for it and for each record problem");
+    record->add_option("--fiad", args->fiad,
+                       "With --decode: base of the output names (default: the WAV file's path without its extension)");
+    record->add_flag("--exact", args->exact, "With --decode: the exact decoder in place of the robust one");
+    record->add_option("--files", args->files, "With --decode: stop after this many complete tape files")
+        ->check(CLI::PositiveNumber);
+    record->add_flag("--force", args->force,
+                     "With --decode: replace files of the names the outputs take; without it record refuses "
+                     "when any of them exists");
     record->callback([args, &exitCode] { exitCode = RunRecord(*args); });
 }

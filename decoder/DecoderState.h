@@ -13,15 +13,27 @@
 #include <memory>
 #include <string>
 
+// Where a fed stream's samples come from: fills into with up to count
+// samples, fewer only at the end of the samples; 0 once they have ended.
+class SampleSupply {
+  public:
+    virtual ~SampleSupply() = default;
+    virtual std::size_t read(std::uint8_t* into, std::size_t count) = 0;
+};
+
 struct DecoderState {
     static constexpr int BufferSize = 100000;
     static constexpr int MaxWindowLength = 33;
     static constexpr int RecordBytes = 64;
 
-    // Sample stream: the WAV file's bytes from offset 44 on, or, for a recording
-    // in any other layout, the tape stream that Converted makes of it.
+    // The recording read: the WAV file's bytes from offset 44 on, or, for a
+    // recording in any other layout, the tape stream that Converted makes of it.
     BinaryFile WavFile;
     std::unique_ptr<SoundFileInput> Converted;
+    // When set, the sample stream takes its samples from here rather than
+    // from the recording itself: a decoder fed blocks of the recording, or of
+    // a tape as it is being recorded.
+    SampleSupply* Supply = nullptr;
     // The block of the WAV data read last, positions 1 to BufferSize (index 0 unused).
     std::array<std::uint8_t, BufferSize + 1> SampleBuffer{};
     std::int32_t SampleCursor = BufferSize + 1; // position of the next sample; past FilledLength: used up

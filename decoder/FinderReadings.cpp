@@ -6,6 +6,7 @@
 #include "ReadDriver.h"
 #include "RobustDecoder.h"
 #include "SampleStream.h"
+#include "TapeDecoder.h"
 
 #include <optional>
 
@@ -56,7 +57,10 @@ std::vector<TapeReading> ReadWithEveryFinder(CommandWindow& window, DecoderState
         reading.source = finder.source;
         ReadContext c{quiet, flags, state, levels, *scratch, finder.kind ? &robust : nullptr, nullptr, &reading};
         ReadOutcome ignored;
-        ReadTapeFiles(c, ignored);
+        {
+            TapeDecoder decoder(c, ignored);
+            FeedRecording(decoder, state);
+        }
         reading.samples = state.SampleCount;
         state.WavFile.close();
         state.Converted.reset();

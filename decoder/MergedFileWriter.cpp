@@ -54,19 +54,24 @@ void WriteMergedFiles(ReadContext& c, const std::vector<MergedFile>& files, cons
         w.addHistoryLine("Reading File " + std::to_string(c.decoded.DecodedCount + 1));
         if (h.cell > 0) w.addHistoryLine(CellLine(h.cell, h.speed));
         if (!file.foundBy.empty()) Line(w, "Read by " + file.foundBy);
-        if (c.timeline) c.timeline->startFile(name, h.start, h.speed);
+        if (c.listener)
+            c.listener->fileFound({c.decoded.DecodedCount + 1, name, h.start, h.records, h.counts, h.countsAgree,
+                                   h.cell, h.speed});
         ++outcome.tapeFilesFound;
         if (!h.countsAgree) {
             w.setStatusCaption("NUMBER OF RECORDS MISSMATCH (" + Hex2(h.counts[0]) + "<>" + Hex2(h.counts[1]) + ")");
             Line(w, w.statusCaption());
             w.addHistoryLine("- Records:" + std::to_string(h.records));
-            if (c.timeline) c.timeline->endFile(h.end, false);
+            if (c.listener)
+                c.listener->fileDone(UnwrittenFile(c.decoded.DecodedCount + 1, h.end, w.statusCaption()));
             ++outcome.tapeFilesWithError;
             continue;
         }
         w.addHistoryLine("- Records:" + std::to_string(h.records));
         if (c.decoded.DecodedCount == DecodedFileList::Capacity) {
             ShowStatus(c, FileListFullText());
+            if (c.listener)
+                c.listener->fileDone(UnwrittenFile(c.decoded.DecodedCount + 1, h.end, FileListFullText()));
             ++outcome.tapeFilesWithError;
             outcome.fileListFull = true;
             return;
@@ -84,11 +89,10 @@ void WriteMergedFiles(ReadContext& c, const std::vector<MergedFile>& files, cons
             if (r.state == RecordState::Repaired) suffix = ", repaired";
             if (r.state == RecordState::Recovered && suffix.empty()) suffix = ", recovered";
             if (r.state == RecordState::Lost && firstLost.empty()) firstLost = index;
-            if (c.timeline) c.timeline->addRecord(int(i), r.start, r.state, r.speed);
+            if (c.listener) c.listener->recordRead({int(i), r.start, r.state, r.speed, r.source});
         }
         FinishFile(s);
         const bool ok = firstLost.empty();
-        if (c.timeline) c.timeline->endFile(h.end, ok);
         if (ok) {
             w.setStatusCaption("Ok" + suffix);
             w.addHistoryLine("- All Records Written.");
@@ -99,6 +103,7 @@ void WriteMergedFiles(ReadContext& c, const std::vector<MergedFile>& files, cons
         }
         w.addHistoryLine("");
         ListFile(c);
+        if (c.listener) c.listener->fileDone(WrittenFile(c, h.end, ok, true));
         w.processPendingEvents();
     }
 }

@@ -14,6 +14,7 @@
 #include "SampleStream.h"
 #include "StatusLog.h"
 #include "TapeRate.h"
+#include "TapeDecoder.h"
 #include "TapeReading.h"
 
 #include <cstdio>
@@ -36,9 +37,11 @@ void ReadHeader(ReadContext& c, std::uint16_t syncCount) {
     ++s.HeadersFound;
     w.addHistoryLine("Reading File " + std::to_string(c.decoded.DecodedCount + 1));
     if (c.robust) w.addHistoryLine(CellLine(c.robust->leaderCell(), c.robust->leaderSpeed()));
-    if (c.timeline)
-        c.timeline->startFile(s.FiadBaseName + std::to_string(c.decoded.DecodedCount + 1), s.SampleCount,
-                              c.robust ? c.robust->leaderSpeed() : 0);
+    TapeFileFound found;
+    found.number = c.decoded.DecodedCount + 1;
+    found.name = s.FiadBaseName + std::to_string(found.number);
+    found.start = s.SampleCount;
+    if (c.robust) found.cell = c.robust->leaderCell(), found.speed = c.robust->leaderSpeed();
     if (c.reading) {
         FileReading file;
         file.start = s.SampleCount;
@@ -57,16 +60,20 @@ void ReadHeader(ReadContext& c, std::uint16_t syncCount) {
     s.RecordCount = NextByte(c);
     const std::uint8_t repeated = NextByte(c);
     if (c.reading) c.reading->files.back().counts = {std::uint8_t(s.RecordCount), repeated};
-    if (repeated != s.RecordCount || s.RecordCount == 0) {
+    found.records = s.RecordCount;
+    found.counts = {std::uint8_t(s.RecordCount), repeated};
+    found.countsAgree = repeated == s.RecordCount && s.RecordCount != 0;
+    if (c.listener) c.listener->fileFound(found);
+    if (!found.countsAgree) {
         ShowStatus(c, "NUMBER OF RECORDS MISSMATCH (" + Hex2(std::uint8_t(s.RecordCount)) + "<>" +
                           Hex2(repeated) + ")");
         c.flags.FileOk = false;
-        if (c.timeline) c.timeline->endFile(s.SampleCount, false);
+        if (c.listener) c.listener->fileDone(UnwrittenFile(found.number, s.SampleCount, w.statusCaption()));
     }
     if (c.reading) {
         FileReading& file = c.reading->files.back();
         file.records = s.RecordCount;
-        file.countsAgree = repeated == s.RecordCount && s.RecordCount != 0;
+        file.countsAgree = found.countsAgree;
         file.end = s.SampleCount;
     }
     w.addHistoryLine("- Records:" + std::to_string(s.RecordCount));
@@ -124,6 +131,8 @@ void ReadTapeFiles(ReadContext& c, ReadOutcome& outcome) {
             if (c.decoded.DecodedCount == DecodedFileList::Capacity) {
                 // No row and no entry is left for this file: stop before writing it.
                 ShowStatus(c, FileListFullText());
+                if (c.listener)
+                    c.listener->fileDone(UnwrittenFile(c.decoded.DecodedCount + 1, s.SampleCount, FileListFullText()));
                 ++outcome.tapeFilesFound;
                 ++outcome.tapeFilesWithError;
                 outcome.fileListFull = true;
@@ -191,7 +200,8 @@ std::vector<std::unique_ptr<SoundFileInput>> OpenRecordings(CommandWindow& windo
     std::vector<std::unique_ptr<SoundFileInput>> inputs;
     for (const std::string& wavName : wavNames) {
         if (!FileExists(wavName)) {
-            window.showMessage("Wav File not found ");
+            outcome.refusal = "Wav File not found ";
+            window.showMessage(outcome.refusal);
             return {};
         }
         try {
@@ -217,7 +227,11 @@ ReadOutcome RunReadCommand(CommandWindow& window, DecoderState& state, const Sig
                            DecodedFileList& decoded, const std::vector<std::string>& wavNames,
                            const std::string& fiadName, const ReadOptions& options) {
     SharedFlags& flags = window.flags();
-    ReadContext c{window, flags, state, levels, decoded, nullptr, options.timeline, nullptr, wavNames};
+    std::vector<TapeListener*> listeners;
+    for (TapeListener* listener : {static_cast<TapeListener*>(options.timeline), options.listener})
+        if (listener) listeners.push_back(listener);
+    TapeListeners told(listeners);
+    ReadContext c{window, flags, state, levels, decoded, nullptr, &told, nullptr, wavNames};
     ReadOutcome outcome;
     window.clearHistory();
     auto inputs = OpenRecordings(window, wavNames, options.channel, outcome);
@@ -236,13 +250,15 @@ ReadOutcome RunReadCommand(CommandWindow& window, DecoderState& state, const Sig
                 window.enableFileControls(true);
                 return outcome;
             }
+            if (c.listener)
+                c.listener->ended({outcome.samples, outcome.tapeFilesFound, outcome.tapeFilesWithError,
+                                   flags.UserBreak, outcome.fileListFull});
         } else {
             if (!inputs[0]->tapeLayout()) window.addHistoryLine(ConversionLine(*inputs[0]));
             StartRecordingStream(state, wavNames[0], std::move(inputs[0]));
-            ReadTapeFiles(c, outcome);
-            outcome.samples = state.SampleCount;
+            TapeDecoder decoder(c, outcome);
+            FeedRecording(decoder, state);
         }
-        if (c.timeline) c.timeline->samples = outcome.samples;
         window.setFileListCurrentCell(0, 1);
         state.WavFile.close();
         state.Converted.reset();

@@ -22,11 +22,13 @@ struct ReadOptions {
     bool robust = false;
     // Filled with every tape file and record pair found, for a picture of the tape.
     TapeTimeline* timeline = nullptr;
+    // Told of every tape file and record as the Read goes, and of its end.
+    TapeListener* listener = nullptr;
 };
 
 struct ReadOutcome {
     bool started = false;      // false when the WAV file was not found or is no sound file
-    std::string refusal;       // the message shown when a file is no sound file or a take holds another tape
+    std::string refusal;       // the message shown when a file is missing or no sound file, or a take holds another tape
     int tapeFilesFound = 0;    // tape files whose header was read
     int tapeFilesWithError = 0; // of those, the ones not read without error
     bool fileListFull = false; // a file past the list's capacity stopped the run unread

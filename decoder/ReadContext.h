@@ -1,7 +1,7 @@
 // What every stage of the Read command works on: the window it reports to,
 // the shared flags, the decoder's own state, the signal levels and the list of
 // decoded files, the robust decoder when it reads the tape in place of the
-// exact one, the timeline of what was found when one is wanted, and the
+// exact one, the listener told of every tape file and record, and the
 // reading that takes the record copies in place of files being written, and
 // the names of the recordings read. Built once by the Read command and handed down.
 #pragma once
@@ -15,7 +15,7 @@
 
 class RobustDecoder;
 struct TapeReading;
-struct TapeTimeline;
+class TapeListener;
 
 struct ReadContext {
     CommandWindow& window;
@@ -24,7 +24,7 @@ struct ReadContext {
     const SignalLevels& levels;
     DecodedFileList& decoded;
     RobustDecoder* robust = nullptr;
-    TapeTimeline* timeline = nullptr; // filled when given
+    TapeListener* listener = nullptr; // told when given
     TapeReading* reading = nullptr;   // when given: filled, and no file is written or listed
     std::vector<std::string> recordings{}; // the sound files read, which no output may replace
 };

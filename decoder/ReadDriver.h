@@ -4,6 +4,7 @@
 
 #include "ReadCommand.h"
 #include "ReadContext.h"
+#include "TapeEvents.h"
 
 // The exact decoder's bit window, in samples, at the start of every reading.
 constexpr std::int32_t BitWindowLength = 33;
@@ -21,3 +22,5 @@ void CreateFiadFile(ReadContext& c);
 void FinishFile(DecoderState& s);
 // Lists the file just finished (FiadName, RecordCount, DataSize, the status caption) as the next row.
 void ListFile(ReadContext& c);
+// The event of the FIAD file just finished (FiadName, RecordCount, DataSize, the status caption).
+TapeFileDone WrittenFile(const ReadContext& c, std::int64_t end, bool complete, bool listed);

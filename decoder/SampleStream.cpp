@@ -12,7 +12,7 @@ namespace {
 // Reads up to count bytes into the buffer from position first on; notes the end of the file.
 void FillFrom(DecoderState& s, std::int32_t first, std::int32_t count) {
     std::uint8_t* const into = &s.SampleBuffer[first];
-    const std::size_t got = s.Converted ? s.Converted->read(into, count) : s.WavFile.readSome(into, count);
+    const std::size_t got = s.Supply ? s.Supply->read(into, std::size_t(count)) : ReadRecording(s, into, std::size_t(count));
     s.BlockBytes = static_cast<std::int32_t>(got);
     s.ReadPosition += s.BlockBytes;
     s.FilledLength = first - 1 + s.BlockBytes;
@@ -36,14 +36,23 @@ void StartSampleStream(DecoderState& s, const std::string& wavName) {
 }
 
 void StartConvertedStream(DecoderState& s, std::unique_ptr<SoundFileInput> input) {
-    s.WavFile.close();
+    StartFedStream(s);
     s.Converted = std::move(input);
+}
+
+void StartFedStream(DecoderState& s) {
+    s.WavFile.close();
+    s.Converted.reset();
     // Counted as if the stream stood behind a 44-byte header, so that the log's
-    // positions number the converted samples from 1. Its end shows as a refill
-    // that delivers nothing.
+    // positions number the samples from 1. Its end shows as a refill that
+    // delivers nothing.
     s.ReadPosition = WavHeaderBytes;
     s.WavFileSize = std::numeric_limits<std::int32_t>::max();
     ResetStream(s);
+}
+
+std::size_t ReadRecording(DecoderState& s, std::uint8_t* into, std::size_t count) {
+    return s.Converted ? s.Converted->read(into, count) : s.WavFile.readSome(into, count);
 }
 
 void StartRecordingStream(DecoderState& s, const std::string& wavName, std::unique_ptr<SoundFileInput> input) {

@@ -21,6 +21,10 @@ void StartSampleStream(DecoderState& s, const std::string& wavName);
 void StartConvertedStream(DecoderState& s, std::unique_ptr<SoundFileInput> input);
 // Either of the two, as the opened recording asks: its own bytes for the plain tape layout.
 void StartRecordingStream(DecoderState& s, const std::string& wavName, std::unique_ptr<SoundFileInput> input);
+// Sets the stream up afresh with no recording open: its samples come from the supply alone.
+void StartFedStream(DecoderState& s);
+// Up to count samples of the open recording, as the stream would take them; 0 at its end.
+std::size_t ReadRecording(DecoderState& s, std::uint8_t* into, std::size_t count);
 // The common part of both starts: counts, cursor and end flags.
 void ResetStream(DecoderState& s);
 // Refills the whole buffer from the file.

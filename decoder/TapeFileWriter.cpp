@@ -7,7 +7,7 @@
 #include "RecordReader.h"
 #include "RecordRepair.h"
 #include "RobustDecoder.h"
-#include "TapeTimeline.h"
+#include "TapeEvents.h"
 #include "StatusLog.h"
 #include "TapeReading.h"
 #include "IoError.h"
@@ -131,8 +131,8 @@ void ReadRecordPair(ReadContext& c) {
         ShowStatus(c, "Checksum error at RECORD " + index);
         c.flags.FileOk = false;
     }
-    if (c.timeline)
-        c.timeline->addRecord(s.RecordIndex, start, state, c.robust ? c.robust->speedSince(mark) : 0);
+    if (c.listener)
+        c.listener->recordRead({s.RecordIndex, start, state, c.robust ? c.robust->speedSince(mark) : 0, {}});
 }
 
 } // namespace
@@ -189,7 +189,7 @@ void WriteTapeFile(ReadContext& c) {
         c.reading->files.back().end = s.SampleCount;
         return;
     }
-    if (c.timeline) c.timeline->endFile(s.SampleCount, c.flags.FileOk);
+    const std::int64_t end = s.SampleCount;
     FinishFile(s);
     if (c.flags.FileOk) {
         w.setStatusCaption("Ok" + s.ErrorSuffix);
@@ -198,6 +198,22 @@ void WriteTapeFile(ReadContext& c) {
         w.addHistoryLine("- Error in file.");
     }
     w.addHistoryLine("");
-    if (c.flags.FileOk || s.RecordIndex > 1) ListFile(c);
+    const bool listed = c.flags.FileOk || s.RecordIndex > 1;
+    if (listed) ListFile(c);
+    if (c.listener) c.listener->fileDone(WrittenFile(c, end, c.flags.FileOk, listed));
     w.processPendingEvents();
+}
+
+TapeFileDone WrittenFile(const ReadContext& c, std::int64_t end, bool complete, bool listed) {
+    const DecoderState& s = c.state;
+    TapeFileDone done;
+    done.number = listed ? c.decoded.DecodedCount : c.decoded.DecodedCount + 1;
+    done.name = s.FiadName;
+    done.end = end;
+    done.complete = complete;
+    done.listed = listed;
+    done.records = s.RecordCount;
+    done.dataSize = s.DataSize;
+    done.status = c.window.statusCaption();
+    return done;
 }

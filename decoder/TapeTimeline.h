@@ -2,23 +2,18 @@
 // (its name, where it starts and ends in samples of the 44100 Hz stream,
 // whether it was read without error) and every record pair in it (where it
 // starts, its state, the tape speed measured there by the robust decoder).
-// The Read command fills it when it is given one; it holds one entry per
-// record read.
+// It is filled as a listener of the Read command's events; it holds one
+// entry per record read.
 #pragma once
+
+#include "TapeEvents.h"
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-enum class RecordState {
-    Good,      // both copies good
-    Recovered, // one copy good
-    Repaired,  // rebuilt from two bad copies (robust decoder)
-    Unchecked, // two bad copies of equal sums, the first taken as it is (exact decoder)
-    Lost,      // nothing written for it
-};
 
-struct TapeTimeline {
+struct TapeTimeline : TapeListener {
     struct Record {
         int index;
         std::int64_t start;
@@ -37,15 +32,14 @@ struct TapeTimeline {
     std::vector<File> files;
     std::int64_t samples = 0; // the length of the stream read
 
-    void startFile(const std::string& name, std::int64_t start, double leaderSpeed) {
-        files.push_back({name, start, start, leaderSpeed, false, {}});
+    void fileFound(const TapeFileFound& e) override { files.push_back({e.name, e.start, e.start, e.speed, false, {}}); }
+    void recordRead(const TapeRecordRead& e) override {
+        if (!files.empty()) files.back().records.push_back({e.index, e.start, e.state, e.speed});
     }
-    void addRecord(int index, std::int64_t start, RecordState state, double speed) {
-        if (!files.empty()) files.back().records.push_back({index, start, state, speed});
-    }
-    void endFile(std::int64_t end, bool ok) {
+    void fileDone(const TapeFileDone& e) override {
         if (files.empty()) return;
-        files.back().end = end;
-        files.back().ok = ok;
+        files.back().end = e.end;
+        files.back().ok = e.complete;
     }
+    void ended(const TapeReadEnd& e) override { samples = e.samples; }
 };

@@ -5,14 +5,17 @@
 // block, Play of a missing file ends in the error box, the overwrite question
 // and Stop while idle leave everything as it was, a recording that cannot
 // start keeps the old file, and a signal to end finishes the recording.
+// With "Decode while recording" the tape file is listed as it ends.
 
 #include "FiadFixture.h"
+#include "FileGrid.h"
 #include "MonitorImage.h"
 #include "TAudio.h"
 #include "TPlayer.h"
 #include "WavFile.h"
 #include "WindowFixture.h"
 
+#include <QCheckBox>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -123,6 +126,49 @@ TEST_F(RecorderPanelTest, ATapePlayedIntoTheLoopbackIsRecordedAndReadBackUnchang
     click(form.Button2);
     EXPECT_EQ(done.text, "Done");
     EXPECT_EQ(ReadAll(tempPath("BACK1").toStdString()), ReadAll(tempPath("written/BACK1").toStdString()));
+}
+
+// With "Decode while recording" the tape file is listed, in the log and the
+// file list, while the recording still runs, as Read lists it.
+TEST_F(RecorderPanelTest, DecodeWhileRecordingListsTheTapeFileBeforeStop) {
+    writeSettings("record.wav\r\nTiProg\r\n5\r\n29\r\n");
+    TForm1& form = openPanel();
+    QDir().mkdir(tempPath("written"));
+    WriteFiad(tempPath("written").toStdString() + "/", "LIVE1", RecordData(4, 5), 4);
+    form.EditFileName->setText(tempPath("written/LIVE1"));
+    form.EditWav->setText(tempPath("tape.wav"));
+    writeTape(form);
+    TForm1 deck;
+    deck.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&deck));
+    click(deck.DebugBut);
+    deck.EditWav->setText(tempPath("tape.wav"));
+
+    form.EditWav->setText(tempPath("recording.wav"));
+    form.EditFileName->setText(tempPath("LIVE"));
+    QTest::mouseClick(form.CheckLiveDecode, Qt::LeftButton, {}, QPoint(5, form.CheckLiveDecode->height() / 2));
+    ASSERT_TRUE(form.CheckLiveDecode->isChecked());
+    click(form.ButRecord);
+    EXPECT_FALSE(form.CheckLiveDecode->isEnabled());
+    EXPECT_FALSE(form.Button2->isEnabled());
+    click(deck.ButPlay);
+    // The wide window single-steps at each status line: Continue is pressed for it.
+    const bool listed = waitUntil(
+        [&] {
+            if (form.butcont->isEnabled()) click(form.butcont);
+            return form.Sg1->cell(0, 1) == "LIVE1";
+        },
+        60000);
+    const bool stillRecording = audioButtonsDisabled(form);
+    ASSERT_TRUE(waitUntil([&] { return audioButtonsEnabled(deck); }, 60000)) << "playback did not end";
+    click(form.Button4);
+    ASSERT_TRUE(listed) << form.commandWindow().statusCaption();
+    EXPECT_TRUE(stillRecording);
+    EXPECT_EQ(form.Sg1->cell(3, 1), "Ok");
+    EXPECT_TRUE(form.Button2->isEnabled());
+    EXPECT_TRUE(form.CheckLiveDecode->isEnabled());
+    EXPECT_EQ(ReadAll(tempPath("LIVE1").toStdString()), ReadAll(tempPath("written/LIVE1").toStdString()));
+    expectFinishedWav(tempPath("recording.wav").toStdString());
 }
 
 TEST_F(RecorderPanelTest, ListenBeforeAnyReadPlaysTheZeroBlock) {

@@ -1,0 +1,49 @@
+// The decoding half of lorvenix-cli record --decode: the recorder's blocks
+// arrive on the sound service's thread and are queued; the main thread feeds
+// them to a live reading, whose tape files become FIAD files (BASE1,
+// BASE2, ...) as soon as they end, with a line on standard output for each
+// file and each record problem. Once the recording is finished, a tape that
+// the robust decoder left incomplete is read again from the WAV file with
+// every finder, as read does, and its files replace those written live.
+#pragma once
+
+#include "DecoderState.h"
+#include "LiveReading.h"
+#include "MemoryWindow.h"
+#include "TapeFileLines.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+class RecordDecoding {
+  public:
+    // beforeLine makes room on the terminal for a line on standard output.
+    RecordDecoding(const std::string& wav, const std::string& base, bool exact, std::function<void()> beforeLine);
+
+    // Any thread: queues samples as they were recorded.
+    void arrive(const std::uint8_t* samples, std::size_t count);
+    // The main thread: decodes what has arrived.
+    void decodeArrived();
+    // Tape files finished complete so far.
+    int completeFiles() const { return live_->completeFiles(); }
+    // After the WAV file is finished: decodes the rest, reads the WAV file
+    // again when needed, and gives the exit status.
+    int finish();
+
+  private:
+    std::string wav_;
+    std::string base_;
+    bool exact_;
+    TapeFileLines lines_;
+    SignalLevels levels_;
+    MemoryWindow window_;
+    DecodedFileList decoded_;
+    std::unique_ptr<LiveReading> live_;
+    std::mutex lock_;
+    std::vector<std::uint8_t> arrived_; // under lock_
+    std::vector<std::uint8_t> taking_;  // the main thread's
+};

@@ -1,0 +1,32 @@
+// The live reading's set-up, as Read sets up a run: names, counts, flags,
+// the history cleared and the file controls disabled.
+#include "LiveReading.h"
+
+#include "FilePaths.h"
+#include "ReadDriver.h"
+#include "SampleStream.h"
+
+LiveReading::LiveReading(CommandWindow& window, const SignalLevels& levels, DecodedFileList& decoded,
+                         const std::string& fiadName, const std::string& recording, bool exact,
+                         TapeListener* listener)
+    : window_(window), exact_(exact),
+      told_(listener ? std::vector<TapeListener*>{&count_, listener} : std::vector<TapeListener*>{&count_}),
+      state_(std::make_unique<DecoderState>()),
+      c_{window, window.flags(), *state_, levels, decoded, exact ? nullptr : &robust_, &told_, nullptr, {recording}},
+      decoder_(c_, outcome_, TapeDecoder::Refill::AsItComes) {
+    window.clearHistory();
+    window.enableFileControls(false);
+    decoded.DecodedCount = 0;
+    decoded.FiadPath = ExtractFilePath(fiadName);
+    state_->FiadBaseName = ExtractFileName(fiadName);
+    state_->WindowLength = BitWindowLength;
+    window.flags().UserBreak = false;
+    window.flags().EndOfTape = false;
+    StartFedStream(*state_);
+    if (!exact) window.addHistoryLine("Robust decoding");
+}
+
+void LiveReading::finish() {
+    decoder_.finish();
+    window_.enableFileControls(true);
+}

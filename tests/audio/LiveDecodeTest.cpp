@@ -1,0 +1,154 @@
+// lorvenix-cli record --decode on the real sound server: a tape of three TI
+// files played into the test sink while it is recorded from the sink's
+// monitor gives the three files while the recording runs (the first one
+// before the tape has ended), a line for each, and a WAV file that reads back
+// to the very same files; --files N ends the recording after N tape files;
+// SIGTERM finishes the WAV file and keeps the files written so far. The
+// delay from a tape file's end in the sound to its file on disk is printed.
+#include "ByteFiles.h"
+#include "ShellRun.h"
+
+#include <chrono>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <thread>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+class LiveDecodeTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        const std::string bas[] = {"10 FOR I=1 TO 9\n20 PRINT I\n30 NEXT I\n", "10 PRINT \"TWO\"\n20 END\n"};
+        originals_ = {LORVENIX_SAMPLE_HELLO, temp / "COUNT", temp / "TWO"};
+        std::string parts;
+        for (int i = 0; i < 3; ++i) {
+            if (i > 0) {
+                WriteAll(temp / "p.bas", Bytes(bas[i - 1].begin(), bas[i - 1].end()));
+                ASSERT_EQ(RunCli(temp, "basic '" + (temp / "p.bas") + "' '" + originals_[i] + "'").status, 0);
+            }
+            const std::string part = temp / ("part" + std::to_string(i) + ".wav");
+            ASSERT_EQ(RunCli(temp, "write '" + originals_[i] + "' '" + part + "'").status, 0);
+            partSeconds_.push_back(std::stod(Shell(temp, "soxi -D '" + part + "'").out));
+            parts += " '" + part + "'";
+        }
+        const ShellRun sox = Shell(temp, "sox -R" + parts + " '" + tape() + "'");
+        ASSERT_EQ(sox.status, 0) << sox.err;
+    }
+
+    // Starts record --decode with the options in the background; gives its process id.
+    std::string startRecording(const std::string& options) {
+        const ShellRun r = Shell(temp, "PULSE_SOURCE=testsink.monitor '" + CliPath() + "' record '" + recorded() +
+                                           "' --decode --fiad '" + (temp / "LIVE") + "' " + options + " 2>'" +
+                                           (temp / "record.err") + "' >'" + (temp / "record.out") +
+                                           "' </dev/null & echo $!");
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        return r.out.substr(0, r.out.find('\n'));
+    }
+    // Starts play of the tape in the background; gives its process id.
+    std::string startPlaying() {
+        return Shell(temp, "PULSE_SINK=testsink '" + CliPath() + "' play '" + tape() + "' >/dev/null 2>&1 & echo $!").out;
+    }
+    static bool Running(const std::string& pid) {
+        const std::string stat = "/proc/" + pid.substr(0, pid.find('\n')) + "/stat";
+        if (!std::filesystem::exists(stat)) return false;
+        const Bytes b = ReadAll(stat);
+        const std::string s(b.begin(), b.end());
+        return s.substr(s.rfind(')') + 2, 1) != "Z";
+    }
+    // Waits until the process has ended; its exit status from the shell that reaps it is not ours to get.
+    static void WaitFor(const std::string& pid) {
+        while (Running(pid)) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    std::string out() const {
+        const Bytes b = ReadAll(temp / "record.out");
+        return {b.begin(), b.end()};
+    }
+    // The same TI file but for its TI name, which the Read takes from the host name.
+    static void ExpectSameFile(const std::string& back, const std::string& original) {
+        ASSERT_TRUE(std::filesystem::exists(back)) << back;
+        const Bytes b = ReadAll(back), o = ReadAll(original);
+        ASSERT_EQ(b.size(), o.size()) << back;
+        EXPECT_TRUE(std::equal(b.begin() + 10, b.end(), o.begin() + 10)) << back;
+    }
+    std::string tape() const { return temp / "tape.wav"; }
+    std::string recorded() const { return temp / "recorded.wav"; }
+
+    TempFolder temp;
+    std::vector<std::string> originals_;
+    std::vector<double> partSeconds_;
+};
+
+TEST_F(LiveDecodeTest, FilesArriveWhileTheTapePlaysAndTheRecordingGivesTheSame) {
+    const std::string recorder = startRecording("");
+    const auto start = Clock::now();
+    const std::string player = startPlaying();
+    std::vector<double> arrived(3, -1);
+    double played = 0;
+    const auto since = [&start] { return std::chrono::duration<double>(Clock::now() - start).count(); };
+    // Until the tape has been played and a second and a half more.
+    while (played == 0 || since() < played + 1.5) {
+        for (int i = 0; i < 3; ++i)
+            if (arrived[i] < 0 && std::filesystem::exists(temp / ("LIVE" + std::to_string(i + 1)))) arrived[i] = since();
+        if (played == 0 && !Running(player)) played = since();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    Shell(temp, "kill -INT " + recorder);
+    WaitFor(recorder);
+    ASSERT_GT(arrived[0], 0) << out();
+    EXPECT_LT(arrived[0], played);
+    double endInSound = 0;
+    for (int i = 0; i < 3; ++i) {
+        endInSound += partSeconds_[i];
+        if (arrived[i] > 0)
+            std::cout << "LIVE" << i + 1 << " on disk " << arrived[i] - endInSound
+                      << " s after its tape file ended in the sound\n";
+    }
+    for (int i = 0; i < 3; ++i) ExpectSameFile(temp / ("LIVE" + std::to_string(i + 1)), originals_[i]);
+    EXPECT_FALSE(std::filesystem::exists(temp / "LIVE4"));
+    const std::string lines = out();
+    for (const char* line : {"LIVE1: ", "LIVE2: ", "LIVE3: "}) EXPECT_NE(lines.find(line), std::string::npos) << lines;
+    EXPECT_EQ(lines.find("incomplete"), std::string::npos) << lines;
+
+    // Read afterwards under the same names, in a folder of its own.
+    std::filesystem::create_directory(temp / "back");
+    const ShellRun read = RunCli(temp, "read '" + recorded() + "' --fiad '" + (temp / "back/LIVE") + "'");
+    EXPECT_EQ(read.status, 0) << read.out << read.err;
+    for (const char* n : {"1", "2", "3"})
+        EXPECT_EQ(ReadAll(temp / ("back/LIVE" + std::string(n))), ReadAll(temp / ("LIVE" + std::string(n))));
+}
+
+TEST_F(LiveDecodeTest, FilesOptionEndsTheRecordingAfterThatManyFiles) {
+    const std::string recorder = startRecording("--files 2");
+    const std::string player = startPlaying();
+    WaitFor(recorder);
+    const bool stillPlaying = Running(player);
+    WaitFor(player);
+    EXPECT_TRUE(stillPlaying);
+    ExpectSameFile(temp / "LIVE1", originals_[0]);
+    ExpectSameFile(temp / "LIVE2", originals_[1]);
+    EXPECT_FALSE(std::filesystem::exists(temp / "LIVE3"));
+    const Bytes wav = ReadAll(recorded());
+    ASSERT_GT(wav.size(), 44u);
+    EXPECT_EQ(wav[40] | wav[41] << 8 | wav[42] << 16 | wav[43] << 24, int(wav.size() - 44));
+}
+
+TEST_F(LiveDecodeTest, TermFinishesTheRecordingAndKeepsTheFilesWritten) {
+    const std::string recorder = startRecording("");
+    const std::string player = startPlaying();
+    while (!std::filesystem::exists(temp / "LIVE1") && Running(player))
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    Shell(temp, "kill -TERM " + recorder);
+    WaitFor(recorder);
+    Shell(temp, "kill " + player);
+    WaitFor(player);
+    ExpectSameFile(temp / "LIVE1", originals_[0]);
+    const Bytes wav = ReadAll(recorded());
+    ASSERT_GT(wav.size(), 44u);
+    EXPECT_EQ(wav[40] | wav[41] << 8 | wav[42] << 16 | wav[43] << 24, int(wav.size() - 44));
+    const Bytes err = ReadAll(temp / "record.err");
+    EXPECT_NE(std::string(err.begin(), err.end()).find("Recorded "), std::string::npos);
+}
+
+} // namespace
