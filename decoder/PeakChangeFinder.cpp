@@ -59,15 +59,15 @@ void FollowPeaks(const std::int16_t* v, int from, int count, std::int32_t& envel
 }
 
 #if defined(__SSE2__)
-// Both of the slope finder over groups x 8 samples of x, 8 at a time. v goes
-// on from sample to sample by x[k] - 2 x[k - SlopeSpan] + x[k - 2 SlopeSpan],
-// summed over the group in three steps of 1, 2 and 4 samples. Within a
-// group, each e is the greatest |v| of the group up to it, decayed by its
+// The same, and v of the slope finder too, over groups x 16 samples of x, 8 at a
+// time. v goes on from sample to sample by x[k] - 2 x[k - SlopeSpan] +
+// x[k - 2 SlopeSpan], summed over the 8 in three steps of 1, 2 and 4 samples.
+// Within the 8, each e is the greatest |v| of them up to it, decayed by its
 // distance (the decay is monotonic, so it can be taken before or after the
-// greatest), found in three such steps; the e before the group, decayed 1
-// to 8 samples, comes from a table. Values within Top: v stays within 16 bits.
+// greatest), found in three such steps; the e before them, decayed 1 to 8
+// samples, comes from a table. Values within Top: v stays within 16 bits.
 template <int Shift, int Top>
-void FollowSlopeBy8(const std::uint8_t* x, int groups, std::int32_t& envelope, std::int32_t floor, ChunkSignal& out) {
+void FollowSlopeBy16(const std::uint8_t* x, int groups, std::int32_t& envelope, std::int32_t floor, ChunkSignal& out) {
     static constexpr auto Decays = [] {
         std::array<std::array<std::int16_t, 8>, Top + 1> decays{};
         for (int start = 0; start <= Top; ++start)
@@ -77,23 +77,21 @@ void FollowSlopeBy8(const std::uint8_t* x, int groups, std::int32_t& envelope, s
     }();
     const auto decay = [](__m128i e) { return _mm_sub_epi16(e, _mm_srli_epi16(e, Shift)); };
     const __m128i zero = _mm_setzero_si128();
-    const auto samples = [&](const std::uint8_t* at) {
-        return _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(at)), zero);
-    };
     const __m128i floors = _mm_set1_epi16(std::int16_t(floor));
     __m128i vs = _mm_set1_epi16(SlopeAt(x, -1));
     std::int32_t e = envelope;
-    std::uint64_t beyond = 0, upward = 0;
-    for (int g = 0; g < groups; ++g) {
-        const std::uint8_t* at = x + 8 * g;
-        __m128i step = _mm_sub_epi16(_mm_add_epi16(samples(at), samples(at - 2 * SlopeSpan)),
-                                     _mm_slli_epi16(samples(at - SlopeSpan), 1));
+    // v of the next 8 samples from their steps, after the v before them.
+    const auto slopes = [&](__m128i step) {
         step = _mm_add_epi16(step, _mm_slli_si128(step, 2));
         step = _mm_add_epi16(step, _mm_slli_si128(step, 4));
         step = _mm_add_epi16(step, _mm_slli_si128(step, 8));
-        // The last v before the group, in every lane.
-        vs = _mm_add_epi16(_mm_unpackhi_epi64(_mm_shufflehi_epi16(vs, 0xff), _mm_shufflehi_epi16(vs, 0xff)), step);
-        const __m128i magnitude = _mm_max_epi16(vs, _mm_sub_epi16(zero, vs));
+        // The last v before them, in every lane.
+        const __m128i last = _mm_shufflehi_epi16(vs, 0xff);
+        return vs = _mm_add_epi16(_mm_unpackhi_epi64(last, last), step);
+    };
+    // The follower over 8 samples of v: how far |v| stands above the threshold.
+    const auto follow = [&](__m128i v, int at) {
+        const __m128i magnitude = _mm_max_epi16(v, _mm_sub_epi16(zero, v));
         const std::array<std::int16_t, 8>& decayed = Decays[std::size_t(e)];
         __m128i peak = _mm_loadu_si128(reinterpret_cast<const __m128i*>(decayed.data()));
         // Mostly the e before the group, decayed, stays above every |v| of it: then it is e throughout.
@@ -107,13 +105,26 @@ void FollowSlopeBy8(const std::uint8_t* x, int groups, std::int32_t& envelope, s
             e = _mm_extract_epi16(peak, 7);
         }
         const __m128i excess = _mm_sub_epi16(magnitude, _mm_add_epi16(_mm_srli_epi16(peak, 1), floors));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out.magnitude + 8 * g), magnitude);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out.excess + 8 * g), excess);
-        // Both sets of bits from one mask: the low 8 beyond, the high 8 upward.
-        const std::uint64_t both = std::uint64_t(_mm_movemask_epi8(
-            _mm_packs_epi16(_mm_cmpgt_epi16(excess, zero), _mm_cmpgt_epi16(vs, zero))));
-        beyond |= (both & 0xff) << (8 * g);
-        upward |= (both >> 8) << (8 * g);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out.magnitude + at), magnitude);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out.excess + at), excess);
+        return _mm_cmpgt_epi16(excess, zero);
+    };
+    const auto load = [](const std::uint8_t* at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)); };
+    std::uint64_t beyond = 0, upward = 0;
+    for (int g = 0; g < groups; ++g) {
+        const std::uint8_t* at = x + 16 * g;
+        const __m128i now = load(at), back = load(at - SlopeSpan), further = load(at - 2 * SlopeSpan);
+        const auto step = [&](auto unpack) {
+            return _mm_sub_epi16(_mm_add_epi16(unpack(now, zero), unpack(further, zero)),
+                                 _mm_slli_epi16(unpack(back, zero), 1));
+        };
+        const __m128i low = slopes(step([](__m128i a, __m128i b) { return _mm_unpacklo_epi8(a, b); }));
+        const __m128i lowBeyond = follow(low, 16 * g);
+        const __m128i high = slopes(step([](__m128i a, __m128i b) { return _mm_unpackhi_epi8(a, b); }));
+        const __m128i highBeyond = follow(high, 16 * g + 8);
+        beyond |= std::uint64_t(_mm_movemask_epi8(_mm_packs_epi16(lowBeyond, highBeyond))) << (16 * g);
+        upward |= std::uint64_t(_mm_movemask_epi8(_mm_packs_epi16(_mm_cmpgt_epi16(low, zero), _mm_cmpgt_epi16(high, zero))))
+                  << (16 * g);
     }
     envelope = e;
     out.beyond = beyond, out.upward = upward;
@@ -220,9 +231,9 @@ void PeakChangeFinder::startChunk(const std::uint8_t* samples, int count) {
     int k = 0;
     if constexpr (Kind == ChangeKind::Slope) {
 #if defined(__SSE2__)
-        static_assert(Chunk % 8 == 0);
-        k = count & ~7;
-        FollowSlopeBy8<EnvelopeShift, SlopeSpan * 255>(x, k / 8, envelope_, floor_, signal);
+        static_assert(Chunk % 16 == 0);
+        k = count & ~15;
+        FollowSlopeBy16<EnvelopeShift, SlopeSpan * 255>(x, k / 16, envelope_, floor_, signal);
 #endif
         for (int i = k; i < count; ++i) v[std::size_t(i)] = SlopeAt(x, i);
     } else {
