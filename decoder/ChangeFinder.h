@@ -14,6 +14,8 @@ class ChangeFinder {
     virtual ~ChangeFinder() = default;
     // Takes samples from the run of count until one confirms a change; true
     // when one did. taken is the number of samples taken (that one included).
+    // A finder may read on past them: the next call begins with the samples
+    // after those taken, as the stream goes on.
     virtual bool scan(const std::uint8_t* samples, std::size_t count, std::size_t& taken) = 0;
     // The time of the change confirmed last, in samples on the clock of now().
     virtual double changeTime() const = 0;

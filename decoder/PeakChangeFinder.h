@@ -29,7 +29,7 @@ class PeakChangeFinder : public ChangeFinder {
 
     bool scan(const std::uint8_t* samples, std::size_t count, std::size_t& taken) override;
     double changeTime() const override { return changeAt_; }
-    double now() const override { return double(n_) - delay_; }
+    double now() const override { return double(chunkStart_ + pos_) - delay_; }
     int lag() const override { return int(delay_) + HoldSamples + 8; }
 
   private:
@@ -57,11 +57,16 @@ class PeakChangeFinder : public ChangeFinder {
         double centre() const { return double(start) + double(moment) / double(weight); }
     };
 
+    // The samples are taken a chunk at a time: v and the peak follower of
+    // the whole chunk first, in loops without branches, then the runs, whose
+    // bookkeeping goes from one sample beyond the threshold to the next.
+    static constexpr int Chunk = 64;
+    static constexpr int History = 64; // samples before a chunk that v looks back on
+
     template <ChangeKind Kind>
-    bool scanAs(const std::uint8_t* samples, std::size_t count, std::size_t& taken);
+    void startChunk(const std::uint8_t* samples, int count);
     static void closeRun(Run& run, Best& best);
 
-    static constexpr std::uint32_t RingMask = 63;
     static constexpr std::int64_t HoldSamples = 64;
     // The peak follower loses 1/32 a sample: 1/e in one bit cell.
     static constexpr int EnvelopeShift = 5;
@@ -70,12 +75,20 @@ class PeakChangeFinder : public ChangeFinder {
     ChangeKind kind_;
     double delay_;       // samples between a change and the centre of the peak of v it gives
     std::int32_t floor_; // the least threshold: rounding noise of a silent line stays below it
-    std::array<std::uint8_t, RingMask + 1> ring_;
-    std::int32_t sum_ = 0; // Slope: v itself; Spike: the sum of the ring
-    std::int32_t envelope_ = 0;
-    std::int32_t side_ = 1; // +1 while looking for a peak upwards, -1 downwards
+    // The History samples before the chunk, then the chunk's own.
+    std::array<std::uint8_t, History + Chunk> samples_;
+    // At each sample of the chunk, |v| and how far it stands above the
+    // threshold (within 64 x 255 both), and as bits: above it, and v > 0.
+    std::array<std::int16_t, Chunk> magnitude_;
+    std::array<std::int16_t, Chunk> excess_;
+    std::uint64_t beyond_ = 0;
+    std::uint64_t upward_ = 0;
+    std::int32_t envelope_ = 0;   // the peak follower after the chunk's last sample
+    std::int64_t chunkStart_ = 0; // the number of the chunk's first sample
+    int length_ = 0;              // samples in the chunk
+    int pos_ = 0;                 // of them taken
+    std::int32_t side_ = 1;       // +1 while looking for a peak upwards, -1 downwards
     Run run_;
     Best best_;
-    std::int64_t n_ = 0; // samples taken
     double changeAt_ = 0;
 };
