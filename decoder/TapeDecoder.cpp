@@ -11,8 +11,19 @@
 
 namespace {
 
-// Fed samples already taken are dropped once this many have gathered.
-constexpr std::size_t KeptTaken = std::size_t(1) << 20;
+// What the recording is read in at a time: a small buffer, and few switches
+// into the decoding, each a pair of system calls.
+constexpr std::size_t FeedBlock = 65536;
+
+// Moves up to count - filled samples from source (left of them) into into + filled.
+void Take(std::uint8_t* into, std::size_t count, std::size_t& filled, const std::uint8_t*& source, std::size_t& left) {
+    const std::size_t n = std::min(count - filled, left);
+    if (n == 0) return;
+    std::memcpy(into + filled, source, n);
+    source += n;
+    left -= n;
+    filled += n;
+}
 
 } // namespace
 
@@ -48,11 +59,14 @@ std::size_t TapeDecoder::Supply::read(std::uint8_t* into, std::size_t count) {
     std::size_t filled = 0;
     for (;;) {
         if (d.abandoned_) throw Abandoned{};
-        const std::size_t n = std::min(count - filled, d.pending_.size() - d.pendingAt_);
-        if (n > 0) std::memcpy(into + filled, d.pending_.data() + d.pendingAt_, n);
-        d.pendingAt_ += n;
-        d.taken_ += std::int64_t(n);
-        filled += n;
+        const std::size_t before = filled;
+        const std::uint8_t* backlog = d.backlog_.data() + d.backlogAt_;
+        std::size_t backlogLeft = d.backlog_.size() - d.backlogAt_;
+        Take(into, count, filled, backlog, backlogLeft);
+        d.backlogAt_ = d.backlog_.size() - backlogLeft;
+        if (backlogLeft == 0) d.backlog_.clear(), d.backlogAt_ = 0;
+        Take(into, count, filled, d.block_, d.blockLeft_);
+        d.taken_ += std::int64_t(filled - before);
         if (filled == count || d.finished_ || d.cancelled_) return filled;
         if (filled > 0 && d.refill_ == Refill::AsItComes) return filled;
         d.coroutine_.suspend();
@@ -61,13 +75,16 @@ std::size_t TapeDecoder::Supply::read(std::uint8_t* into, std::size_t count) {
 
 void TapeDecoder::feed(const std::uint8_t* samples, std::size_t count) {
     if (coroutine_.ended() || cancelled_) return;
-    if (pendingAt_ == pending_.size() || pendingAt_ >= KeptTaken) {
-        pending_.erase(pending_.begin(), pending_.begin() + std::ptrdiff_t(pendingAt_));
-        pendingAt_ = 0;
+    if (coroutine_.running()) {
+        backlog_.insert(backlog_.end(), samples, samples + count);
+        return;
     }
-    pending_.insert(pending_.end(), samples, samples + count);
-    if (coroutine_.running()) return;
+    // The decoding takes the block in place: it suspends only once it has taken all of it, or ends.
+    block_ = samples;
+    blockLeft_ = count;
     coroutine_.resume();
+    block_ = nullptr;
+    blockLeft_ = 0;
     if (c_.listener) c_.listener->progress(taken_);
 }
 
@@ -83,7 +100,7 @@ void TapeDecoder::cancel() {
 }
 
 void FeedRecording(TapeDecoder& decoder, DecoderState& state) {
-    std::vector<std::uint8_t> block(DecoderState::BufferSize);
+    std::vector<std::uint8_t> block(FeedBlock);
     while (!decoder.ended()) {
         const std::size_t n = ReadRecording(state, block.data(), block.size());
         if (n == 0) {

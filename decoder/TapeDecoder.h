@@ -64,14 +64,18 @@ class TapeDecoder {
     Refill refill_;
     Supply supply_;
     Coroutine coroutine_;
-    std::vector<std::uint8_t> pending_; // fed and not yet taken, from pendingAt_ on
-    std::size_t pendingAt_ = 0;
+    // The block being fed, taken in place; and blocks fed from inside the
+    // decoding, kept until it takes them (from backlogAt_ on).
+    const std::uint8_t* block_ = nullptr;
+    std::size_t blockLeft_ = 0;
+    std::vector<std::uint8_t> backlog_;
+    std::size_t backlogAt_ = 0;
     std::int64_t taken_ = 0;
     bool finished_ = false;
     bool cancelled_ = false;
     bool abandoned_ = false;
 };
 
-// Reads the recording the context's stream has open in blocks and feeds them
-// to the decoder until it ends.
+// Reads the recording the context's stream has open in blocks of 64 KiB and
+// feeds them to the decoder until it ends.
 void FeedRecording(TapeDecoder& decoder, DecoderState& state);
