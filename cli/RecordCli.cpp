@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -51,7 +52,15 @@ int RunRecord(const RecordArgs& a) {
         return ExitBadUsage;
     }
     const std::string base = a.fiad.empty() ? NumberedBase(a.wav) : a.fiad;
-    if (a.decode) CheckReadOutputs(base, "", {a.wav}, a.force);
+    if (a.decode) {
+        CheckReadOutputs(base, "", {a.wav}, a.force);
+        // Found out now, not once the first tape file is in and the recording must end for it.
+        const std::filesystem::path folder = std::filesystem::path(base).parent_path();
+        if (!folder.empty() && !std::filesystem::is_directory(folder)) {
+            std::cerr << "lorvenix-cli record: there is no folder '" << folder.string() << "' for the files of --decode\n";
+            return ExitBadUsage;
+        }
+    }
     // Redrawn on stderr, whatever stderr is.
     StatusLine line(true);
     std::unique_ptr<RecordDecoding> decoding;
