@@ -1,5 +1,6 @@
 // The channel plan: sums in double and a histogram of magnitudes per channel
-// (and of the mean, when that is heard), a block and a channel at a time.
+// (and of the mean, when that is heard), a block and a channel at a time;
+// from floats or, exactly as their floats would, from shorts.
 #include "ChannelChoice.h"
 
 #include <algorithm>
@@ -30,6 +31,22 @@ struct Tally {
         sum += blockSum;
         squares += blockSquares;
     }
+    // Shorts s, worth s / 32768, in whole numbers: a block's sums (of at most
+    // BlockFrames values) are whole multiples of 2^-15 and 2^-30 that the
+    // float loop's doubles hold exactly too, and |s| / 32768 x Bins is |s| / 8.
+    void add(const std::int16_t* values, std::size_t n, std::size_t step) {
+        static_assert(Bins == 32768 / 8);
+        std::int64_t blockSum = 0, blockSquares = 0;
+        std::uint64_t* const counts = bins.data();
+        for (std::size_t i = 0; i < n; ++i) {
+            const std::int32_t v = values[i * step];
+            blockSum += v;
+            blockSquares += v * v;
+            ++counts[std::min(std::abs(v) >> 3, Bins - 1)];
+        }
+        sum += double(blockSum) * 0x1p-15;
+        squares += double(blockSquares) * 0x1p-30;
+    }
     double variance(double frames) const {
         if (frames == 0) return 0;
         const double mean = sum / frames;
@@ -46,10 +63,9 @@ struct Tally {
     }
 };
 
-} // namespace
-
-ChannelPlan PlanChannels(ChannelChoice choice, int channels,
-                         const std::function<std::size_t(float* frames, std::size_t count)>& readFrames) {
+template <class Sample>
+ChannelPlan Plan(ChannelChoice choice, int channels,
+                 const std::function<std::size_t(Sample* frames, std::size_t count)>& readFrames) {
     int channel = 0;
     if (channels > 1) {
         if (choice == ChannelChoice::Left) channel = 0;
@@ -57,7 +73,7 @@ ChannelPlan PlanChannels(ChannelChoice choice, int channels,
         if (choice == ChannelChoice::Mix) channel = -1;
     }
     std::vector<Tally> tallies(std::size_t(channels) + 1); // the last one for the mean
-    std::vector<float> block(BlockFrames * std::size_t(channels));
+    std::vector<Sample> block(BlockFrames * std::size_t(channels));
     double frames = 0;
     std::vector<float> mixed(channel < 0 ? BlockFrames : 0);
     for (std::size_t n; (n = readFrames(block.data(), BlockFrames)) > 0;) {
@@ -66,7 +82,7 @@ ChannelPlan PlanChannels(ChannelChoice choice, int channels,
         if (channel < 0) {
             for (std::size_t i = 0; i < n; ++i) {
                 float sum = 0;
-                for (int ch = 0; ch < channels; ++ch) sum += block[i * channels + ch];
+                for (int ch = 0; ch < channels; ++ch) sum += SampleValue(block[i * channels + ch]);
                 mixed[i] = sum / float(channels);
             }
             tallies[channels].add(mixed.data(), n, 1);
@@ -80,4 +96,16 @@ ChannelPlan PlanChannels(ChannelChoice choice, int channels,
     const float level = tallies[channel < 0 ? channels : channel].level(frames);
     const float gain = level > 0 && level < QuietLevel ? std::min(TargetLevel / level, MaxGain) : 1.0f;
     return {channel, gain};
+}
+
+} // namespace
+
+ChannelPlan PlanChannels(ChannelChoice choice, int channels,
+                         const std::function<std::size_t(float* frames, std::size_t count)>& readFrames) {
+    return Plan(choice, channels, readFrames);
+}
+
+ChannelPlan PlanChannels(ChannelChoice choice, int channels,
+                         const std::function<std::size_t(std::int16_t* frames, std::size_t count)>& readFrames) {
+    return Plan(choice, channels, readFrames);
 }

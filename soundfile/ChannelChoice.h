@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 
 enum class ChannelChoice { Strongest, Left, Right, Mix };
@@ -22,6 +23,19 @@ struct ChannelPlan {
 // at most MaxGain; louder ones are left as they are.
 ChannelPlan PlanChannels(ChannelChoice choice, int channels,
                          const std::function<std::size_t(float* frames, std::size_t count)>& readFrames);
+// The same plan from 16-bit samples, full scale 32768 (8- and 16-bit PCM read
+// as shorts): the very plan their floats, x / 32768, would give.
+ChannelPlan PlanChannels(ChannelChoice choice, int channels,
+                         const std::function<std::size_t(std::int16_t* frames, std::size_t count)>& readFrames);
+
+// A sample's value in -1 to 1: a float as it is, a short as libsndfile's
+// normalised float of it, s / 32768 (exact).
+inline float SampleValue(float x) {
+    return x;
+}
+inline float SampleValue(std::int16_t s) {
+    return float(s) * (1.0f / 32768);
+}
 
 constexpr double LevelShare = 10000;
 constexpr float QuietLevel = 0.25f;

@@ -1,7 +1,8 @@
 // Opening a sound file with libsndfile, the checks that give NotSoundFile, and
-// the block pipeline: frames as float, one channel, libsoxr to 44100 per
-// second when needed, then 128 + 128 x rounded and kept within 0 to 255. An
-// 8-bit unsigned source at 44100 so comes back with its own byte values.
+// the block pipeline: frames as float (8- and 16-bit PCM as shorts, s / 32768
+// the same floats), one channel, libsoxr to 44100 per second when needed, then
+// 128 + 128 x rounded and kept within 0 to 255. An 8-bit unsigned source at
+// 44100 so comes back with its own byte values.
 #include "SoundFileInput.h"
 
 #include "BinaryFile.h"
@@ -13,6 +14,10 @@
 #include <cmath>
 #include <cstring>
 #include <sndfile.h>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -40,6 +45,45 @@ std::uint8_t TapeSample(float x) {
     if (v >= 255.0f) return 255;
     if (v >= 0.0f) return std::uint8_t(v);
     return v < 0.0f ? 0 : wav::ZeroLine;
+}
+
+// TapeSample of x[0..n) into out; four at a time with SSE2: rounding within
+// 0 to 255 (in the rounding mode nearbyint takes too) gives what rounding and
+// then clamping does, and a lane that is no number takes the zero line.
+void TapeSamples(const float* x, std::size_t n, std::uint8_t* out) {
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    const __m128 scale = _mm_set1_ps(128.0f), low = _mm_setzero_ps(), high = _mm_set1_ps(255.0f);
+    const __m128i zeroLine = _mm_set1_epi32(wav::ZeroLine);
+    const auto four = [&](const float* at) {
+        const __m128 v = _mm_add_ps(scale, _mm_mul_ps(scale, _mm_loadu_ps(at)));
+        const __m128i number = _mm_castps_si128(_mm_cmpord_ps(v, v));
+        const __m128i rounded = _mm_cvtps_epi32(_mm_min_ps(_mm_max_ps(v, low), high));
+        return _mm_or_si128(_mm_and_si128(number, rounded), _mm_andnot_si128(number, zeroLine));
+    };
+    for (; i + 16 <= n; i += 16) {
+        const __m128i low8 = _mm_packs_epi32(four(x + i), four(x + i + 4));
+        const __m128i high8 = _mm_packs_epi32(four(x + i + 8), four(x + i + 12));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(low8, high8));
+    }
+#endif
+    for (; i < n; ++i) out[i] = TapeSample(x[i]);
+}
+
+// The heard channel of frames[0..count), or the mean of all, times gain, into mono.
+template <class Sample>
+void TakeChannel(const Sample* frames, std::size_t count, int channels, int channel, float gain,
+                 float* mono) {
+    if (channel >= 0) {
+        for (std::size_t i = 0; i < count; ++i)
+            mono[i] = gain * SampleValue(frames[i * channels + channel]);
+    } else {
+        for (std::size_t i = 0; i < count; ++i) {
+            float s = 0;
+            for (int ch = 0; ch < channels; ++ch) s += SampleValue(frames[i * channels + ch]);
+            mono[i] = gain * s / float(channels);
+        }
+    }
 }
 
 } // namespace
@@ -91,17 +135,35 @@ SoundFileInput::SoundFileInput(const std::string& path, ChannelChoice choice)
                   rate_ == TapeRate && play && play->dataOffset == wav::HeaderSize;
     // sf_readf_float keeps floats in -1 to 1.
     sf_command(lib_->file, SFC_SET_NORM_FLOAT, nullptr, SF_TRUE);
-    frames_.resize(BlockFrames * std::size_t(channels_));
+    // Where libsndfile's float of an 8- or 16-bit PCM sample is its short / 32768.
+    const int container = info.format & SF_FORMAT_TYPEMASK;
+    const int encoding = info.format & SF_FORMAT_SUBMASK;
+    shortSamples_ = (encoding == SF_FORMAT_PCM_16 || encoding == SF_FORMAT_PCM_S8 ||
+                     encoding == SF_FORMAT_PCM_U8) &&
+                    (container == SF_FORMAT_WAV || container == SF_FORMAT_WAVEX ||
+                     container == SF_FORMAT_RF64 || container == SF_FORMAT_W64 ||
+                     container == SF_FORMAT_AIFF || container == SF_FORMAT_FLAC);
+    if (shortSamples_)
+        shorts_.resize(BlockFrames * std::size_t(channels_));
+    else
+        frames_.resize(BlockFrames * std::size_t(channels_));
     mono_.resize(BlockFrames);
     // The plain tape layout comes through read() as its own bytes: its one
     // channel, no gain, no resampling, and no pass over the whole file.
     if (tapeLayout_) return;
 
     // Whole-file pass for the channel and the gain.
-    const ChannelPlan plan = PlanChannels(choice, channels_, [this](float* frames, std::size_t count) {
-        return std::size_t(
-            std::max<sf_count_t>(0, sf_readf_float(lib_->file, frames, sf_count_t(count))));
-    });
+    const ChannelPlan plan =
+        shortSamples_
+            ? PlanChannels(choice, channels_,
+                           [this](std::int16_t* frames, std::size_t count) {
+                               return std::size_t(std::max<sf_count_t>(
+                                   0, sf_readf_short(lib_->file, frames, sf_count_t(count))));
+                           })
+            : PlanChannels(choice, channels_, [this](float* frames, std::size_t count) {
+                  return std::size_t(std::max<sf_count_t>(
+                      0, sf_readf_float(lib_->file, frames, sf_count_t(count))));
+              });
     if (sf_seek(lib_->file, 0, SEEK_SET) != 0)
         throw IoError("I/O error: '" + path + "' cannot be read again from its start");
     channel_ = std::min(plan.channel, channels_ - 1);
@@ -130,21 +192,15 @@ void SoundFileInput::refill() {
     pending_.clear();
     pendingAt_ = 0;
     if (ended_) return;
-    const sf_count_t n = sf_readf_float(lib_->file, frames_.data(), BlockFrames);
+    const sf_count_t n = shortSamples_ ? sf_readf_short(lib_->file, shorts_.data(), BlockFrames)
+                                       : sf_readf_float(lib_->file, frames_.data(), BlockFrames);
     if (n <= 0 && sf_error(lib_->file) != SF_ERR_NO_ERROR)
         throw IoError("I/O error: '" + path_ + "': " + sf_strerror(lib_->file));
     const std::size_t got = std::size_t(std::max<sf_count_t>(n, 0));
-    if (channel_ >= 0) {
-        for (std::size_t i = 0; i < got; ++i)
-            mono_[i] = gain_ * frames_[i * channels_ + channel_];
-    } else {
-        for (std::size_t i = 0; i < got; ++i) {
-            float s = 0;
-            for (int ch = 0; ch < channels_; ++ch)
-                s += frames_[i * channels_ + ch];
-            mono_[i] = gain_ * s / float(channels_);
-        }
-    }
+    if (shortSamples_)
+        TakeChannel(shorts_.data(), got, channels_, channel_, gain_, mono_.data());
+    else
+        TakeChannel(frames_.data(), got, channels_, channel_, gain_, mono_.data());
     const std::vector<float>* samples = &mono_;
     std::size_t length = got;
     if (lib_->resampler) {
@@ -155,8 +211,7 @@ void SoundFileInput::refill() {
     }
     if (got == 0) ended_ = true;
     pending_.resize(length);
-    for (std::size_t i = 0; i < length; ++i)
-        pending_[i] = TapeSample((*samples)[i]);
+    TapeSamples(samples->data(), length, pending_.data());
     // A block that resamples to nothing is not the end: read on.
     if (length == 0 && !ended_) refill();
 }

@@ -68,6 +68,8 @@ class SoundFileInput {
     float gain_ = 1;
     std::int64_t tapeSamples_ = 0;
     bool ended_ = false;
+    bool shortSamples_ = false; // frames read as shorts, into shorts_, else as floats
+    std::vector<std::int16_t> shorts_;
     std::vector<float> frames_;
     std::vector<float> mono_;
     std::vector<float> resampled_;
