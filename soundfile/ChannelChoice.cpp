@@ -15,7 +15,9 @@ constexpr int Bins = 4096; // of magnitude, 0 to full scale
 
 struct Tally {
     double sum = 0, squares = 0;
-    std::vector<std::uint64_t> bins = std::vector<std::uint64_t>(Bins);
+    // One more than Bins: the shorts' loop counts full scale, -32768, above
+    // the top bin, and level() takes it as the top bin's.
+    std::vector<std::uint64_t> bins = std::vector<std::uint64_t>(Bins + 1);
     // A block of n values, step apart, summed in locals (the sums then wait on
     // no store); a value that is no number lands in the top bin.
     void add(const float* values, std::size_t n, std::size_t step) {
@@ -42,7 +44,7 @@ struct Tally {
             const std::int32_t v = values[i * step];
             blockSum += v;
             blockSquares += v * v;
-            ++counts[std::min(std::abs(v) >> 3, Bins - 1)];
+            ++counts[std::abs(v) >> 3];
         }
         sum += double(blockSum) * 0x1p-15;
         squares += double(blockSquares) * 0x1p-30;
@@ -54,7 +56,7 @@ struct Tally {
     }
     // The magnitude that one sample in LevelShare exceeds.
     float level(double frames) const {
-        double above = 0;
+        double above = double(bins[Bins]);
         for (int b = Bins - 1; b > 0; --b) {
             above += double(bins[b]);
             if (above * LevelShare >= frames) return float(b) / Bins;
