@@ -39,17 +39,8 @@ void TForm1::CreateAudio() {
         RecordedSamples samples;
         samples.fill(levels.CenterLevel);
         std::copy_n(LP, std::min<std::size_t>(samples.size(), BufferSize), samples.begin());
-        {
-            std::lock_guard lock(liveLock_);
-            if (liveOn_) {
-                liveSamples_.insert(liveSamples_.end(), LP, LP + BufferSize);
-                if (!livePending_) {
-                    livePending_ = true;
-                    QMetaObject::invokeMethod(
-                        this, [this] { guarded([this] { FeedLiveReading(); }); }, Qt::QueuedConnection);
-                }
-            }
-        }
+        if (liveSamples_.push(LP, BufferSize))
+            QMetaObject::invokeMethod(this, [this] { guarded([this] { FeedLiveReading(); }); }, Qt::QueuedConnection);
         std::lock_guard lock(traceLock_);
         trace_ = samples;
         if (tracePending_) return;
@@ -90,18 +81,12 @@ void TForm1::StartLiveReading(const std::string& recording) {
     ResetGridEdit(gridEdit);
     liveReading_ = std::make_unique<LiveReading>(window_, levels, decoded, EditFileName->text().toStdString(),
                                                  recording, !CheckRobust->isChecked(), nullptr);
-    std::lock_guard lock(liveLock_);
-    liveSamples_.clear();
-    liveOn_ = true;
+    liveSamples_.open();
 }
 
 void TForm1::FeedLiveReading() {
     std::vector<std::uint8_t> samples;
-    {
-        std::lock_guard lock(liveLock_);
-        samples.swap(liveSamples_);
-        livePending_ = false;
-    }
+    liveSamples_.take(samples);
     if (!liveReading_ || samples.empty()) return;
     RunningCommand running(*this);
     liveReading_->feed(samples.data(), samples.size());
@@ -109,10 +94,7 @@ void TForm1::FeedLiveReading() {
 
 void TForm1::FinishLiveReading() {
     if (!liveReading_) return;
-    {
-        std::lock_guard lock(liveLock_);
-        liveOn_ = false;
-    }
+    liveSamples_.close();
     if (liveReading_->busy()) {
         // Stop came from inside the decoding (its wait for Continue, say): it ends once that has returned.
         QTimer::singleShot(50, this, [this] { guarded([this] { FinishLiveReading(); }); });

@@ -11,6 +11,7 @@
 #include "ProgramVersion.h"
 #include "QtMessageHost.h"
 #include "QtCommandWindow.h"
+#include "SampleQueue.h"
 #include "SettingsFile.h"
 #include "SharedState.h"
 #include "SoundService.h"
@@ -24,7 +25,6 @@
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <vector>
 
 class FileGrid;
 class LevelUpDown;
@@ -167,10 +167,7 @@ private:
     RecordedSamples trace_{};
     bool tracePending_ = false;
     std::unique_ptr<LiveReading> liveReading_;
-    std::mutex liveLock_; // liveSamples_, liveOn_ and livePending_, shared with the sound service's thread
-    std::vector<std::uint8_t> liveSamples_;
-    bool liveOn_ = false;
-    bool livePending_ = false;
+    SampleQueue liveSamples_; // open while a live reading takes the recording, filled on the sound service's thread
     std::unique_ptr<SessionEnd> sessionEnd_;
     bool shown_ = false;
     int runningCommands_ = 0;   // Read or Write running inside their handlers

@@ -15,18 +15,9 @@ RecordDecoding::RecordDecoding(const std::string& wav, const std::string& base, 
     live_ = std::make_unique<LiveReading>(window_, levels_, decoded_, base_, wav_, exact_, &lines_);
 }
 
-void RecordDecoding::arrive(const std::uint8_t* samples, std::size_t count) {
-    const std::lock_guard<std::mutex> hold(lock_);
-    arrived_.insert(arrived_.end(), samples, samples + count);
-}
-
 void RecordDecoding::decodeArrived() {
-    {
-        const std::lock_guard<std::mutex> hold(lock_);
-        taking_.swap(arrived_);
-    }
+    arrived_.take(taking_);
     if (!taking_.empty()) live_->feed(taking_.data(), taking_.size());
-    taking_.clear();
 }
 
 int RecordDecoding::finish() {

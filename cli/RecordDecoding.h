@@ -10,12 +10,12 @@
 #include "DecoderState.h"
 #include "LiveReading.h"
 #include "MemoryWindow.h"
+#include "SampleQueue.h"
 #include "TapeFileLines.h"
 
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -25,7 +25,7 @@ class RecordDecoding {
     RecordDecoding(const std::string& wav, const std::string& base, bool exact, std::function<void()> beforeLine);
 
     // Any thread: queues samples as they were recorded.
-    void arrive(const std::uint8_t* samples, std::size_t count);
+    void arrive(const std::uint8_t* samples, std::size_t count) { arrived_.push(samples, count); }
     // The main thread: decodes what has arrived.
     void decodeArrived();
     // Tape files finished complete so far.
@@ -43,7 +43,6 @@ class RecordDecoding {
     MemoryWindow window_;
     DecodedFileList decoded_;
     std::unique_ptr<LiveReading> live_;
-    std::mutex lock_;
-    std::vector<std::uint8_t> arrived_; // under lock_
-    std::vector<std::uint8_t> taking_;  // the main thread's
+    SampleQueue arrived_{true};
+    std::vector<std::uint8_t> taking_; // the main thread's
 };

@@ -48,12 +48,12 @@ struct Coroutine::Contexts {
 };
 
 Coroutine::Coroutine(std::function<void()> body)
-    : body_(std::move(body)), contexts_(std::make_unique<Contexts>()), stackSize_(StackBytes) {
-    stack_ = mmap(nullptr, stackSize_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    : body_(std::move(body)), contexts_(std::make_unique<Contexts>()) {
+    stack_ = mmap(nullptr, StackBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
     if (stack_ == MAP_FAILED) throw std::bad_alloc();
 }
 
-Coroutine::~Coroutine() { munmap(stack_, stackSize_); }
+Coroutine::~Coroutine() { munmap(stack_, StackBytes); }
 
 void Coroutine::Enter(unsigned low, unsigned high) {
     auto* self = reinterpret_cast<Coroutine*>(std::uintptr_t(high) << 32 | std::uintptr_t(low));
@@ -74,7 +74,7 @@ void Coroutine::switchIn() {
     running_ = true;
 #ifdef LORVENIX_FIBER_ASAN
     void* fake = nullptr;
-    __sanitizer_start_switch_fiber(&fake, stack_, stackSize_);
+    __sanitizer_start_switch_fiber(&fake, stack_, StackBytes);
 #endif
     SwitchContext(c.caller, c.body);
 #ifdef LORVENIX_FIBER_ASAN
@@ -105,7 +105,7 @@ void Coroutine::resume() {
         Contexts& c = *contexts_;
         getcontext(&c.body);
         c.body.uc_stack.ss_sp = stack_;
-        c.body.uc_stack.ss_size = stackSize_;
+        c.body.uc_stack.ss_size = StackBytes;
         c.body.uc_link = nullptr;
         const auto address = reinterpret_cast<std::uintptr_t>(this);
         makecontext(&c.body, reinterpret_cast<void (*)()>(&Coroutine::Enter), 2, unsigned(address & 0xFFFFFFFFu),

@@ -38,7 +38,6 @@ class Coroutine {
     std::function<void()> body_;
     std::unique_ptr<Contexts> contexts_;
     void* stack_ = nullptr;
-    std::size_t stackSize_;
     bool started_ = false;
     bool running_ = false;
     bool ended_ = false;

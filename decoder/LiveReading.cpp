@@ -2,7 +2,6 @@
 // the history cleared and the file controls disabled.
 #include "LiveReading.h"
 
-#include "FilePaths.h"
 #include "ReadDriver.h"
 #include "SampleStream.h"
 
@@ -16,12 +15,7 @@ LiveReading::LiveReading(CommandWindow& window, const SignalLevels& levels, Deco
       decoder_(c_, outcome_, TapeDecoder::Refill::AsItComes) {
     window.clearHistory();
     window.enableFileControls(false);
-    decoded.DecodedCount = 0;
-    decoded.FiadPath = ExtractFilePath(fiadName);
-    state_->FiadBaseName = ExtractFileName(fiadName);
-    state_->WindowLength = BitWindowLength;
-    window.flags().UserBreak = false;
-    window.flags().EndOfTape = false;
+    PrepareRun(c_, fiadName);
     StartFedStream(*state_);
     if (!exact) window.addHistoryLine("Robust decoding");
 }

@@ -104,6 +104,19 @@ void CloseQuietly(BinaryFile& file) noexcept {
 
 } // namespace
 
+void PrepareRun(ReadContext& c, const std::string& fiadName) {
+    c.decoded.DecodedCount = 0;
+    c.state.WindowLength = BitWindowLength;
+    c.decoded.FiadPath = ExtractFilePath(fiadName);
+    c.state.FiadBaseName = ExtractFileName(fiadName);
+    c.flags.UserBreak = false;
+    c.flags.EndOfTape = false;
+}
+
+TapeReadEnd ReadEnd(const ReadOutcome& outcome, bool cancelled) {
+    return {outcome.samples, outcome.tapeFilesFound, outcome.tapeFilesWithError, cancelled, outcome.fileListFull};
+}
+
 void ReadTapeFiles(ReadContext& c, ReadOutcome& outcome) {
     DecoderState& s = c.state;
     SharedFlags& f = c.flags;
@@ -239,20 +252,13 @@ ReadOutcome RunReadCommand(CommandWindow& window, DecoderState& state, const Sig
     outcome.started = true;
     window.enableFileControls(false);
     try {
-        decoded.DecodedCount = 0;
-        state.WindowLength = BitWindowLength;
-        decoded.FiadPath = ExtractFilePath(fiadName);
-        state.FiadBaseName = ExtractFileName(fiadName);
-        flags.UserBreak = false;
-        flags.EndOfTape = false;
+        PrepareRun(c, fiadName);
         if (options.robust || wavNames.size() > 1) {
             if (!ReadByEveryFinder(c, wavNames, options, inputs, outcome)) {
                 window.enableFileControls(true);
                 return outcome;
             }
-            if (c.listener)
-                c.listener->ended({outcome.samples, outcome.tapeFilesFound, outcome.tapeFilesWithError,
-                                   flags.UserBreak, outcome.fileListFull});
+            c.listener->ended(ReadEnd(outcome, flags.UserBreak));
         } else {
             if (!inputs[0]->tapeLayout()) window.addHistoryLine(ConversionLine(*inputs[0]));
             StartRecordingStream(state, wavNames[0], std::move(inputs[0]));

@@ -9,6 +9,12 @@
 // The exact decoder's bit window, in samples, at the start of every reading.
 constexpr std::int32_t BitWindowLength = 33;
 
+// A run set up afresh: no file listed yet, the FIAD names from fiadName
+// (its folder and its base name), the bit window, Stop and the tape's end cleared.
+void PrepareRun(ReadContext& c, const std::string& fiadName);
+// The end event of a run with this outcome.
+TapeReadEnd ReadEnd(const ReadOutcome& outcome, bool cancelled);
+
 // The tape-file loop, on a started sample stream: until the tape ends, Stop is
 // pressed or the file list is full.
 void ReadTapeFiles(ReadContext& c, ReadOutcome& outcome);

@@ -49,9 +49,7 @@ TapeDecoder::~TapeDecoder() {
 void TapeDecoder::run() {
     ReadTapeFiles(c_, outcome_);
     outcome_.samples = c_.state.SampleCount;
-    if (c_.listener)
-        c_.listener->ended({outcome_.samples, outcome_.tapeFilesFound, outcome_.tapeFilesWithError,
-                            c_.flags.UserBreak, outcome_.fileListFull});
+    if (c_.listener) c_.listener->ended(ReadEnd(outcome_, c_.flags.UserBreak));
 }
 
 std::size_t TapeDecoder::Supply::read(std::uint8_t* into, std::size_t count) {

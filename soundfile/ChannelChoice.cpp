@@ -82,11 +82,8 @@ ChannelPlan Plan(ChannelChoice choice, int channels,
         for (int ch = 0; ch < channels; ++ch)
             tallies[ch].add(block.data() + ch, n, std::size_t(channels));
         if (channel < 0) {
-            for (std::size_t i = 0; i < n; ++i) {
-                float sum = 0;
-                for (int ch = 0; ch < channels; ++ch) sum += SampleValue(block[i * channels + ch]);
-                mixed[i] = sum / float(channels);
-            }
+            // The mean as the conversion hears it (a gain of 1 changes no value).
+            TakeChannel(block.data(), n, channels, -1, 1.0f, mixed.data());
             tallies[channels].add(mixed.data(), n, 1);
         }
         frames += double(n);

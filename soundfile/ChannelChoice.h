@@ -37,6 +37,20 @@ inline float SampleValue(std::int16_t s) {
     return float(s) * (1.0f / 32768);
 }
 
+// The heard channel of frames[0..count) (channel -1: the mean of all), times gain, into mono.
+template <class Sample>
+void TakeChannel(const Sample* frames, std::size_t count, int channels, int channel, float gain, float* mono) {
+    if (channel >= 0) {
+        for (std::size_t i = 0; i < count; ++i) mono[i] = gain * SampleValue(frames[i * channels + channel]);
+    } else {
+        for (std::size_t i = 0; i < count; ++i) {
+            float s = 0;
+            for (int ch = 0; ch < channels; ++ch) s += SampleValue(frames[i * channels + ch]);
+            mono[i] = gain * s / float(channels);
+        }
+    }
+}
+
 constexpr double LevelShare = 10000;
 constexpr float QuietLevel = 0.25f;
 constexpr float TargetLevel = 0.5f;

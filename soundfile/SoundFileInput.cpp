@@ -70,20 +70,12 @@ void TapeSamples(const float* x, std::size_t n, std::uint8_t* out) {
     for (; i < n; ++i) out[i] = TapeSample(x[i]);
 }
 
-// The heard channel of frames[0..count), or the mean of all, times gain, into mono.
-template <class Sample>
-void TakeChannel(const Sample* frames, std::size_t count, int channels, int channel, float gain,
-                 float* mono) {
-    if (channel >= 0) {
-        for (std::size_t i = 0; i < count; ++i)
-            mono[i] = gain * SampleValue(frames[i * channels + channel]);
-    } else {
-        for (std::size_t i = 0; i < count; ++i) {
-            float s = 0;
-            for (int ch = 0; ch < channels; ++ch) s += SampleValue(frames[i * channels + ch]);
-            mono[i] = gain * s / float(channels);
-        }
-    }
+// Up to count frames of the file, as floats or as shorts; 0 at its end or on an error.
+std::size_t ReadFrames(SNDFILE* file, float* frames, std::size_t count) {
+    return std::size_t(std::max<sf_count_t>(0, sf_readf_float(file, frames, sf_count_t(count))));
+}
+std::size_t ReadFrames(SNDFILE* file, std::int16_t* frames, std::size_t count) {
+    return std::size_t(std::max<sf_count_t>(0, sf_readf_short(file, frames, sf_count_t(count))));
 }
 
 } // namespace
@@ -153,17 +145,10 @@ SoundFileInput::SoundFileInput(const std::string& path, ChannelChoice choice)
     if (tapeLayout_) return;
 
     // Whole-file pass for the channel and the gain.
+    const auto readFrames = [this](auto* frames, std::size_t count) { return ReadFrames(lib_->file, frames, count); };
     const ChannelPlan plan =
-        shortSamples_
-            ? PlanChannels(choice, channels_,
-                           [this](std::int16_t* frames, std::size_t count) {
-                               return std::size_t(std::max<sf_count_t>(
-                                   0, sf_readf_short(lib_->file, frames, sf_count_t(count))));
-                           })
-            : PlanChannels(choice, channels_, [this](float* frames, std::size_t count) {
-                  return std::size_t(std::max<sf_count_t>(
-                      0, sf_readf_float(lib_->file, frames, sf_count_t(count))));
-              });
+        shortSamples_ ? PlanChannels(choice, channels_, std::function<std::size_t(std::int16_t*, std::size_t)>(readFrames))
+                      : PlanChannels(choice, channels_, std::function<std::size_t(float*, std::size_t)>(readFrames));
     if (sf_seek(lib_->file, 0, SEEK_SET) != 0)
         throw IoError("I/O error: '" + path + "' cannot be read again from its start");
     channel_ = std::min(plan.channel, channels_ - 1);
@@ -192,11 +177,10 @@ void SoundFileInput::refill() {
     pending_.clear();
     pendingAt_ = 0;
     if (ended_) return;
-    const sf_count_t n = shortSamples_ ? sf_readf_short(lib_->file, shorts_.data(), BlockFrames)
-                                       : sf_readf_float(lib_->file, frames_.data(), BlockFrames);
-    if (n <= 0 && sf_error(lib_->file) != SF_ERR_NO_ERROR)
+    const std::size_t got = shortSamples_ ? ReadFrames(lib_->file, shorts_.data(), BlockFrames)
+                                          : ReadFrames(lib_->file, frames_.data(), BlockFrames);
+    if (got == 0 && sf_error(lib_->file) != SF_ERR_NO_ERROR)
         throw IoError("I/O error: '" + path_ + "': " + sf_strerror(lib_->file));
-    const std::size_t got = std::size_t(std::max<sf_count_t>(n, 0));
     if (shortSamples_)
         TakeChannel(shorts_.data(), got, channels_, channel_, gain_, mono_.data());
     else
