@@ -144,13 +144,8 @@ PeakChangeFinder::PeakChangeFinder(ChangeKind kind)
 }
 
 bool PeakChangeFinder::scan(const std::uint8_t* samples, std::size_t count, std::size_t& taken) {
-    // The state stays in locals over the chunks of the run.
-    std::int32_t side = side_;
-    Run run = run_;
-    Best best = best_;
-    bool changed = false;
     std::size_t i = 0;
-    while (i < count && !changed) {
+    while (i < count) {
         // The chunk may hold samples already, read ahead of the last change.
         if (pos_ == length_) {
             const int size = int(std::min<std::size_t>(Chunk, count - i));
@@ -160,54 +155,64 @@ bool PeakChangeFinder::scan(const std::uint8_t* samples, std::size_t count, std:
                 startChunk<ChangeKind::Spike>(samples + i, size);
         }
         const int limit = pos_ + int(std::min<std::size_t>(length_ - pos_, count - i));
-        // The samples beyond the threshold in the direction looked for.
-        std::uint64_t along = beyond_ & (side > 0 ? upward_ : ~upward_);
-        int p = pos_;
-        while (p < limit) {
-            if (run.weight == 0) {
-                // With no run open, only a sample beyond the threshold or the end
-                // of the hold after the best peak can do anything.
-                const std::uint64_t ahead = beyond_ >> p;
-                std::int64_t next = ahead != 0 ? p + std::countr_zero(ahead) : length_;
-                if (best.peak > 0)
-                    next = std::min(next, std::max<std::int64_t>(p, best.peakAt + HoldSamples + 1 - chunkStart_));
-                if (next >= limit) {
-                    p = limit;
-                    break;
-                }
-                p = int(next);
-            }
-            if ((along >> p) & 1) {
-                // The run goes on to the next sample not beyond the threshold that way.
-                const int end = std::min(limit, p + std::countr_zero(~(along >> p)));
-                for (; p < end; ++p) run.add(chunkStart_ + p, magnitude_[std::size_t(p)], excess_[std::size_t(p)]);
-                continue;
-            }
-            // A sample that ends the run; beyond the threshold, it is the other way.
-            const std::int64_t n = chunkStart_ + p;
-            const bool against = (beyond_ >> p) & 1;
-            if (run.weight > 0) closeRun(run, best);
-            if (against || (best.peak > 0 && n - best.peakAt > HoldSamples)) {
-                if (best.peak > 0) {
-                    changeAt_ = best.centre() - delay_;
-                    changed = true;
-                }
-                best = {};
-                side = -side;
-                along = beyond_ & ~along;
-                if (against) run.add(n, magnitude_[std::size_t(p)], excess_[std::size_t(p)]);
-            }
-            ++p;
-            if (changed) break;
+        if (nextChange_ < changeCount_ && changes_[std::size_t(nextChange_)].at < limit) {
+            const Change& change = changes_[std::size_t(nextChange_++)];
+            changeAt_ = change.time;
+            i += std::size_t(change.at + 1 - pos_);
+            pos_ = change.at + 1;
+            taken = i;
+            return true;
         }
-        i += std::size_t(p - pos_);
-        pos_ = p;
+        i += std::size_t(limit - pos_);
+        pos_ = limit;
+    }
+    taken = i;
+    return false;
+}
+
+void PeakChangeFinder::findChanges() {
+    // The state stays in locals over the chunk.
+    std::int32_t side = side_;
+    Run run = run_;
+    Best best = best_;
+    changeCount_ = 0;
+    nextChange_ = 0;
+    // The samples beyond the threshold in the direction looked for.
+    std::uint64_t along = beyond_ & (side > 0 ? upward_ : ~upward_);
+    int p = 0;
+    while (p < length_) {
+        if (run.weight == 0) {
+            // With no run open, only a sample beyond the threshold or the end
+            // of the hold after the best peak can do anything.
+            const std::uint64_t ahead = beyond_ >> p;
+            std::int64_t next = ahead != 0 ? p + std::countr_zero(ahead) : length_;
+            if (best.peak > 0)
+                next = std::min(next, std::max<std::int64_t>(p, best.peakAt + HoldSamples + 1 - chunkStart_));
+            if (next >= length_) break;
+            p = int(next);
+        }
+        if ((along >> p) & 1) {
+            // The run goes on to the next sample not beyond the threshold that way.
+            const int end = std::min(length_, p + std::countr_zero(~(along >> p)));
+            for (; p < end; ++p) run.add(chunkStart_ + p, magnitude_[std::size_t(p)], excess_[std::size_t(p)]);
+            continue;
+        }
+        // A sample that ends the run; beyond the threshold, it is the other way.
+        const std::int64_t n = chunkStart_ + p;
+        const bool against = (beyond_ >> p) & 1;
+        if (run.weight > 0) closeRun(run, best);
+        if (against || (best.peak > 0 && n - best.peakAt > HoldSamples)) {
+            if (best.peak > 0) changes_[std::size_t(changeCount_++)] = {p, best.centre() - delay_};
+            best = {};
+            side = -side;
+            along = beyond_ & ~along;
+            if (against) run.add(n, magnitude_[std::size_t(p)], excess_[std::size_t(p)]);
+        }
+        ++p;
     }
     side_ = side;
     run_ = run;
     best_ = best;
-    taken = i;
-    return changed;
 }
 
 template <ChangeKind Kind>
@@ -247,6 +252,7 @@ void PeakChangeFinder::startChunk(const std::uint8_t* samples, int count) {
     if (k < count) FollowPeaks<EnvelopeShift>(v.data(), k, count, envelope_, floor_, signal);
     beyond_ = signal.beyond;
     upward_ = signal.upward;
+    findChanges();
 }
 
 void PeakChangeFinder::closeRun(Run& run, Best& best) {

@@ -58,13 +58,16 @@ class PeakChangeFinder : public ChangeFinder {
     };
 
     // The samples are taken a chunk at a time: v and the peak follower of
-    // the whole chunk first, in loops without branches, then the runs, whose
-    // bookkeeping goes from one sample beyond the threshold to the next.
+    // the whole chunk first, in loops without branches, then the runs of the
+    // whole chunk, whose bookkeeping goes from one sample beyond the
+    // threshold to the next; scan() then gives the chunk's changes in turn.
     static constexpr int Chunk = 64;
     static constexpr int History = 64; // samples before a chunk that v looks back on
 
     template <ChangeKind Kind>
     void startChunk(const std::uint8_t* samples, int count);
+    // The run bookkeeping over the whole chunk: the changes it confirms.
+    void findChanges();
     static void closeRun(Run& run, Best& best);
 
     static constexpr std::int64_t HoldSamples = 64;
@@ -90,5 +93,14 @@ class PeakChangeFinder : public ChangeFinder {
     std::int32_t side_ = 1;       // +1 while looking for a peak upwards, -1 downwards
     Run run_;
     Best best_;
+    // The changes confirmed within the chunk: the sample that confirmed each
+    // and its time; those before nextChange_ are given already.
+    struct Change {
+        int at;
+        double time;
+    };
+    std::array<Change, Chunk> changes_;
+    int changeCount_ = 0;
+    int nextChange_ = 0;
     double changeAt_ = 0;
 };

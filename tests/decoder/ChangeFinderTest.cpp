@@ -1,0 +1,77 @@
+// The change finders give the same changes, at the same samples and times to
+// the last bit, however the samples are cut into calls: one at a time, in
+// pieces shorter, as long as and longer than a finder's chunk, all at once,
+// or one sample in the call after each change. A finder reads ahead of the change it gives, so this is what keeps a
+// stream fed block by block (or live) reading as a whole file does.
+#include "ChangeFinder.h"
+#include "Impairments.h"
+#include "TapeImage.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Change {
+    std::size_t at; // samples taken when it was given
+    double time;
+    bool operator==(const Change&) const = default;
+};
+
+// Every change the finder gives over samples fed in pieces of piece samples
+// (the last one shorter), then the zero line that brings the last through.
+// The call after each change is offered only one sample when trickle is
+// set, though the finder read ahead on more.
+std::vector<Change> Changes(ChangeKind kind, const Samples& samples, std::size_t piece, bool trickle = false) {
+    const auto finder = MakeChangeFinder(kind);
+    std::vector<Change> changes;
+    Samples fed = samples;
+    fed.insert(fed.end(), std::size_t(finder->lag()), 128);
+    std::size_t at = 0;
+    while (at < fed.size()) {
+        const std::size_t end = std::min(fed.size(), (at / piece + 1) * piece);
+        bool changed = false;
+        while (at < end) {
+            const std::size_t offered = trickle && changed ? 1 : end - at;
+            std::size_t taken = 0;
+            changed = finder->scan(&fed[at], offered, taken);
+            EXPECT_GT(taken, 0u);
+            EXPECT_LE(taken, offered);
+            at += taken;
+            if (changed) changes.push_back({at, finder->changeTime()});
+        }
+    }
+    return changes;
+}
+
+// A tape file, AC-coupled and noisy as a console's output reaches a sound
+// card, between stretches of hiss, as 8-bit samples.
+Samples WornTape() {
+    TapeImage tape;
+    tape.noise(3000, 6).tapeFile(PatternRecords(3), 40).noise(5000, 6, 7);
+    Signal signal;
+    for (const std::uint8_t s : tape.samples()) signal.push_back((float(s) - 128) / 128);
+    signal = WithNoise(HighPass(signal, 2000), 20);
+    Samples out;
+    for (const float v : signal) out.push_back(std::uint8_t(std::clamp(128 + std::lround(v * 100), 0L, 255L)));
+    return out;
+}
+
+TEST(ChangeFinder, GivesTheSameChangesHoweverTheSamplesAreCut) {
+    TapeImage clean;
+    clean.tapeFile(PatternRecords(3), 40);
+    const Samples worn = WornTape();
+    for (const ChangeKind kind : {ChangeKind::Slope, ChangeKind::Spike, ChangeKind::Crossing})
+        for (const Samples* samples : {&clean.samples(), &worn}) {
+            SCOPED_TRACE(std::string(ChangeKindName(kind)) + (samples == &worn ? ", worn" : ", clean"));
+            const std::vector<Change> whole = Changes(kind, *samples, samples->size());
+            // A tape file of 3 records holds thousands of changes.
+            EXPECT_GT(whole.size(), 5000u);
+            for (const std::size_t piece : {1, 7, 48, 63, 64, 65, 4096}) {
+                SCOPED_TRACE("pieces of " + std::to_string(piece));
+                EXPECT_EQ(Changes(kind, *samples, piece), whole);
+            }
+            EXPECT_EQ(Changes(kind, *samples, samples->size(), true), whole) << "one sample after each change";
+        }
+}
+
+} // namespace
