@@ -18,7 +18,6 @@ enum class RecordState {
     Lost,      // nothing written for it
 };
 
-
 struct TapeFileFound {
     int number = 0;           // as the log's "Reading File N" counts
     std::string name;         // the host name its FIAD file takes

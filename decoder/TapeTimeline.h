@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-
 struct TapeTimeline : TapeListener {
     struct Record {
         int index;

@@ -85,7 +85,6 @@ struct Decoded {
     std::vector<std::string> events;
     std::vector<std::string> history;
     std::vector<Bytes> files;
-    std::int64_t taken = 0;
 };
 
 class TapeDecoderTest : public DecoderTest {
@@ -115,7 +114,7 @@ class TapeDecoderTest : public DecoderTest {
             EXPECT_EQ(decoder.taken(), std::int64_t(samples.size()));
         }
         EXPECT_EQ(log.lastProgress, std::int64_t(samples.size()));
-        Decoded run{log.lines, w.history(), {}, 0};
+        Decoded run{log.lines, w.history(), {}};
         for (int i = 1; i <= d.DecodedCount; ++i) run.files.push_back(ReadAll(d.FiadPath + d.DecodedFiles[i]));
         return run;
     }
