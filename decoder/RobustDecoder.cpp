@@ -9,6 +9,7 @@
 #include "SampleStream.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 
@@ -43,9 +44,13 @@ bool RobustDecoder::NextChange(DecoderState& s, SharedFlags& f, double& time) {
                     f.EndOfTape = true;
                     return false;
                 }
-                --flushLeft_;
-                static constexpr std::uint8_t ZeroLine = 128;
-                changed = signal_->scan(&ZeroLine, 1, taken);
+                static constexpr auto ZeroLine = [] {
+                    std::array<std::uint8_t, 256> line{};
+                    line.fill(128);
+                    return line;
+                }();
+                changed = signal_->scan(ZeroLine.data(), std::min<std::size_t>(ZeroLine.size(), std::size_t(flushLeft_)), taken);
+                flushLeft_ -= int(taken);
             } else {
                 changed = signal_->scan(&sample, 1, taken);
             }

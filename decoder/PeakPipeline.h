@@ -1,0 +1,87 @@
+// The stages of a peak finder: the samples it is given, cut into blocks of
+// up to 64; the detection signal of each block (PeakSignal); the runs of each
+// chunk of it (PeakRuns) and the changes they confirm (PeakChanges). Takes
+// samples in any pieces and gives their changes in order, and the end of
+// each chunk. Once a large piece comes (a block of a file) on a machine of
+// three cores or more, the two stages run on threads of their own, each a
+// little behind the one before: the bit clock and the record reading stay on
+// the finder's thread, and a Read goes about as fast as the slowest of the
+// three. Before that, on fewer cores, or when no thread can be started, the
+// stages run on the finder's thread when their results are asked for. The
+// changes are the same either way: no stage's result depends on how the
+// samples are cut.
+#pragma once
+
+#include "Channel.h"
+#include "PeakChanges.h"
+#include "PeakRuns.h"
+#include "PeakSignal.h"
+
+#include <array>
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <thread>
+#include <vector>
+
+class PeakPipeline {
+  public:
+    enum class Workers {
+        OnLargePieces, // started for the first piece of LargePiece samples or more
+        Never,
+    };
+    PeakPipeline(ChangeKind kind, Workers workers);
+    ~PeakPipeline();
+    PeakPipeline(const PeakPipeline&) = delete;
+    PeakPipeline& operator=(const PeakPipeline&) = delete;
+
+    // Takes samples after those taken before, some or all (none when it is
+    // full); returns how many.
+    std::size_t put(const std::uint8_t* samples, std::size_t count);
+    // The next change or chunk end of the samples taken, which stays as it is
+    // until the next call; nullptr when every sample taken is in the chunks
+    // whose end was given.
+    const PeakChange* next();
+
+    static constexpr std::size_t LargePiece = 4096;
+
+  private:
+    // The samples of each block lie beside the channel of their counts, a cache line each.
+    static constexpr std::size_t Blocks = 512;
+    struct alignas(64) SampleBlock {
+        std::array<std::uint8_t, PeakChunk::Size> samples;
+    };
+
+    void start();
+    void stop();
+    // One step of a stage, or why it cannot take one.
+    enum class Step { Done, NoInput, NoRoom };
+    Step cutBlock();
+    Step findChanges();
+    // A worker's loop: steps of its stage, publishing every few, waiting when it cannot go on.
+    template <typename In, typename Out>
+    void runStage(Step (PeakPipeline::*step)(), Channel<In>& in, Channel<Out>& out);
+
+    // With the workers, samples are put only once this many blocks are free
+    // (or all that are offered fit): the first stage is woken for many at once.
+    static constexpr std::int64_t LeastBlocks = 128;
+    static constexpr int PublishEvery = 32;
+
+    Workers workers_;
+    bool running_ = false;
+    std::int64_t taken_ = 0;    // samples taken
+    std::int64_t given_ = 0;    // samples in the chunks whose end was given
+    bool popPending_ = false;   // the item given last is still to be popped
+    Channel<std::uint8_t> blocks_{Blocks}; // the number of samples in each block
+    std::vector<SampleBlock> samples_{Blocks};
+    Channel<PeakChunk> chunks_{128};
+    Channel<PeakChange> changes_{1024};
+    // The stages' state, each on its own cache lines: a worker's once it runs.
+    alignas(64) PeakSignal signal_;
+    alignas(64) PeakRuns runs_;
+    PeakItems items_;
+    PeakChanges bookkeeping_;
+    alignas(64) std::atomic<bool> stop_{false};
+    std::thread signalThread_;
+    std::thread runsThread_;
+};

@@ -1,0 +1,48 @@
+// The first stage of the peak finders: turns 8-bit tape samples (128 the zero
+// line), a chunk of up to 64 at a time, into the detection signal v of the
+// finder's kind and its peak follower, as the run bookkeeping looks at them:
+// |v| at each sample, how far it stands above the threshold (half the
+// follower, and a floor), and as bits: above it, and v > 0.
+//  - Slope: v is the difference of the sums of the last six samples and the
+//    six before them, a smoothed slope.
+//  - Spike: v is the signal less the mean of the 64 samples around it.
+// The result depends on the samples alone, not on how they are cut into chunks.
+#pragma once
+
+#include "ChangeFinder.h"
+
+#include <array>
+#include <cstdint>
+
+struct PeakChunk {
+    static constexpr int Size = 64;
+    int length = 0; // samples in the chunk
+    // Eight more, which the run sums may read (and mask off) past the last.
+    std::array<std::int16_t, Size + 8> magnitude; // |v|, within 64 x 255
+    std::array<std::int16_t, Size + 8> excess;    // |v| less the threshold
+    std::uint64_t beyond = 0;                 // bit k: excess above 0
+    std::uint64_t upward = 0;                 // bit k: v above 0
+};
+
+class PeakSignal {
+  public:
+    explicit PeakSignal(ChangeKind kind);
+
+    // The chunk of the next count samples (1 to PeakChunk::Size), after those of the chunks before.
+    void next(const std::uint8_t* samples, int count, PeakChunk& out);
+
+    // Samples between a change and the centre of the peak of v it gives.
+    static double Delay(ChangeKind kind);
+
+  private:
+    static constexpr int History = 64; // samples before a chunk that v looks back on
+    template <ChangeKind Kind>
+    void follow(int count, PeakChunk& out);
+
+    ChangeKind kind_;
+    std::int32_t floor_; // the least threshold: rounding noise of a silent line stays below it
+    // The History samples before the chunk, then the chunk's own.
+    std::array<std::uint8_t, History + PeakChunk::Size> samples_;
+    int length_ = 0;            // samples in the last chunk
+    std::int32_t envelope_ = 0; // the peak follower after the last chunk's last sample
+};
