@@ -10,10 +10,12 @@
 
 namespace {
 
-constexpr std::size_t BlockFrames = 8192;
+constexpr std::size_t BlockFrames = ChannelTallies::BlockFrames;
 constexpr int Bins = 4096; // of magnitude, 0 to full scale
 
-struct Tally {
+} // namespace
+
+struct ChannelTally {
     double sum = 0, squares = 0;
     // One more than Bins: the shorts' loop counts full scale, -32768, above
     // the top bin, and level() takes it as the top bin's.
@@ -63,48 +65,80 @@ struct Tally {
         }
         return 0;
     }
+    ChannelTally& operator+=(const ChannelTally& part) {
+        sum += part.sum;
+        squares += part.squares;
+        for (std::size_t b = 0; b < bins.size(); ++b) bins[b] += part.bins[b];
+        return *this;
+    }
 };
 
+namespace {
+
 template <class Sample>
-ChannelPlan Plan(ChannelChoice choice, int channels,
-                 const std::function<std::size_t(Sample* frames, std::size_t count)>& readFrames) {
-    int channel = 0;
+void Add(ChannelTallies& t, const std::function<std::size_t(Sample* frames, std::size_t count)>& readFrames) {
+    std::vector<Sample> block(BlockFrames * std::size_t(t.channels));
+    std::vector<float> mixed(t.channel < 0 ? BlockFrames : 0);
+    for (std::size_t n; (n = readFrames(block.data(), BlockFrames)) > 0;) {
+        for (int ch = 0; ch < t.channels; ++ch)
+            t.tallies[std::size_t(ch)].add(block.data() + ch, n, std::size_t(t.channels));
+        if (t.channel < 0) {
+            // The mean as the conversion hears it (a gain of 1 changes no value).
+            TakeChannel(block.data(), n, t.channels, -1, 1.0f, mixed.data());
+            t.tallies[std::size_t(t.channels)].add(mixed.data(), n, 1);
+        }
+        t.frames += double(n);
+    }
+}
+
+} // namespace
+
+ChannelTallies::ChannelTallies(ChannelChoice choice, int channels)
+    : choice(choice), channels(channels), channel(0), tallies(std::size_t(channels) + 1) {
     if (channels > 1) {
         if (choice == ChannelChoice::Left) channel = 0;
         if (choice == ChannelChoice::Right) channel = 1;
         if (choice == ChannelChoice::Mix) channel = -1;
     }
-    std::vector<Tally> tallies(std::size_t(channels) + 1); // the last one for the mean
-    std::vector<Sample> block(BlockFrames * std::size_t(channels));
-    double frames = 0;
-    std::vector<float> mixed(channel < 0 ? BlockFrames : 0);
-    for (std::size_t n; (n = readFrames(block.data(), BlockFrames)) > 0;) {
-        for (int ch = 0; ch < channels; ++ch)
-            tallies[ch].add(block.data() + ch, n, std::size_t(channels));
-        if (channel < 0) {
-            // The mean as the conversion hears it (a gain of 1 changes no value).
-            TakeChannel(block.data(), n, channels, -1, 1.0f, mixed.data());
-            tallies[channels].add(mixed.data(), n, 1);
-        }
-        frames += double(n);
-    }
-    if (channels > 1 && choice == ChannelChoice::Strongest) {
-        for (int ch = 1; ch < channels; ++ch)
-            if (tallies[ch].variance(frames) > tallies[channel].variance(frames)) channel = ch;
-    }
-    const float level = tallies[channel < 0 ? channels : channel].level(frames);
-    const float gain = level > 0 && level < QuietLevel ? std::min(TargetLevel / level, MaxGain) : 1.0f;
-    return {channel, gain};
+}
+ChannelTallies::~ChannelTallies() = default;
+ChannelTallies::ChannelTallies(ChannelTallies&&) noexcept = default;
+ChannelTallies& ChannelTallies::operator=(ChannelTallies&&) noexcept = default;
+
+ChannelTallies& ChannelTallies::operator+=(const ChannelTallies& part) {
+    for (std::size_t i = 0; i < tallies.size(); ++i) tallies[i] += part.tallies[i];
+    frames += part.frames;
+    return *this;
 }
 
-} // namespace
+void ChannelTallies::add(const std::function<std::size_t(float* frames, std::size_t count)>& readFrames) {
+    Add(*this, readFrames);
+}
+void ChannelTallies::add(const std::function<std::size_t(std::int16_t* frames, std::size_t count)>& readFrames) {
+    Add(*this, readFrames);
+}
+
+ChannelPlan ChannelTallies::plan() const {
+    int heard = channel;
+    if (channels > 1 && choice == ChannelChoice::Strongest) {
+        for (int ch = 1; ch < channels; ++ch)
+            if (tallies[std::size_t(ch)].variance(frames) > tallies[std::size_t(heard)].variance(frames)) heard = ch;
+    }
+    const float level = tallies[std::size_t(heard < 0 ? channels : heard)].level(frames);
+    const float gain = level > 0 && level < QuietLevel ? std::min(TargetLevel / level, MaxGain) : 1.0f;
+    return {heard, gain};
+}
 
 ChannelPlan PlanChannels(ChannelChoice choice, int channels,
                          const std::function<std::size_t(float* frames, std::size_t count)>& readFrames) {
-    return Plan(choice, channels, readFrames);
+    ChannelTallies tallies(choice, channels);
+    tallies.add(readFrames);
+    return tallies.plan();
 }
 
 ChannelPlan PlanChannels(ChannelChoice choice, int channels,
                          const std::function<std::size_t(std::int16_t* frames, std::size_t count)>& readFrames) {
-    return Plan(choice, channels, readFrames);
+    ChannelTallies tallies(choice, channels);
+    tallies.add(readFrames);
+    return tallies.plan();
 }

@@ -7,12 +7,37 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 enum class ChannelChoice { Strongest, Left, Right, Mix };
 
 struct ChannelPlan {
     int channel; // 0-based, or -1 for the mean of all channels
     float gain;  // 1 unless the recording is quiet
+};
+
+// The sums and the histograms of magnitude that the plan is made from: of
+// each channel, and of the mean of all when the mean is heard. Tallies of
+// parts of a file, added in order, make that of the whole.
+struct ChannelTally;
+struct ChannelTallies {
+    ChannelTallies(ChannelChoice choice, int channels);
+    ~ChannelTallies();
+    ChannelTallies(ChannelTallies&&) noexcept;
+    ChannelTallies& operator=(ChannelTallies&&) noexcept;
+    ChannelTallies& operator+=(const ChannelTallies& part);
+    // Tallies every frame that readFrames gives, until it gives 0.
+    void add(const std::function<std::size_t(float* frames, std::size_t count)>& readFrames);
+    void add(const std::function<std::size_t(std::int16_t* frames, std::size_t count)>& readFrames);
+    ChannelPlan plan() const;
+
+    static constexpr std::size_t BlockFrames = 8192; // frames tallied at a time
+
+    ChannelChoice choice;
+    int channels;
+    int channel;        // heard unless the choice is Strongest: 0-based, or -1 for the mean
+    double frames = 0;  // tallied
+    std::vector<ChannelTally> tallies; // the last one for the mean
 };
 
 // A mono file has one channel whatever the choice. readFrames fills

@@ -14,6 +14,8 @@
 #include <cmath>
 #include <cstring>
 #include <sndfile.h>
+#include <system_error>
+#include <thread>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -76,6 +78,62 @@ std::size_t ReadFrames(SNDFILE* file, float* frames, std::size_t count) {
 }
 std::size_t ReadFrames(SNDFILE* file, std::int16_t* frames, std::size_t count) {
     return std::size_t(std::max<sf_count_t>(0, sf_readf_short(file, frames, sf_count_t(count))));
+}
+
+// The tallies of the next frames of the file, up to count of them.
+template <class Sample>
+ChannelTallies TallyPart(SNDFILE* file, ChannelChoice choice, int channels, sf_count_t count) {
+    ChannelTallies tallies(choice, channels);
+    tallies.add(std::function<std::size_t(Sample*, std::size_t)>([&](Sample* frames, std::size_t n) {
+        const std::size_t got = ReadFrames(file, frames, std::size_t(std::min<sf_count_t>(count, sf_count_t(n))));
+        count -= sf_count_t(got);
+        return got;
+    }));
+    return tallies;
+}
+
+// The channel plan of the whole file, from the tallies of its parts of
+// PartFrames, added in order (the same on every machine). With cores to
+// spare, threads take parts at once, each through a handle of its own. A
+// part that gives fewer frames than it should (the file cannot be read so)
+// leaves the plan to one pass over the file through its own handle.
+template <class Sample>
+ChannelPlan PlanFile(const std::string& path, SNDFILE* file, sf_count_t frames, ChannelChoice choice, int channels) {
+    constexpr sf_count_t PartFrames = sf_count_t(8 * ChannelTallies::BlockFrames);
+    const sf_count_t parts = std::max<sf_count_t>(1, (frames + PartFrames - 1) / PartFrames);
+    const auto expected = [&](sf_count_t part) { return std::min(PartFrames, frames - part * PartFrames); };
+    std::vector<ChannelTallies> tallies;
+    for (sf_count_t part = 0; part < parts; ++part) tallies.emplace_back(choice, channels);
+    std::vector<char> whole(std::size_t(parts), 0);
+    // Worker t takes the parts t, t + workers, ...; worker 0 is this thread, through the open handle.
+    const sf_count_t workers = std::clamp<sf_count_t>(sf_count_t(std::thread::hardware_concurrency()), 1,
+                                                       std::min<sf_count_t>(parts, 4));
+    const auto work = [&](sf_count_t worker) {
+        SF_INFO info{};
+        SNDFILE* own = worker == 0 ? file : sf_open(path.c_str(), SFM_READ, &info);
+        if (!own) return;
+        for (sf_count_t part = worker; part < parts; part += workers) {
+            if (sf_seek(own, part * PartFrames, SEEK_SET) != part * PartFrames) break;
+            tallies[std::size_t(part)] = TallyPart<Sample>(own, choice, channels, expected(part));
+            whole[std::size_t(part)] = tallies[std::size_t(part)].frames == double(expected(part));
+        }
+        if (own != file) sf_close(own);
+    };
+    std::vector<std::thread> threads;
+    try {
+        for (sf_count_t worker = 1; worker < workers; ++worker) threads.emplace_back(work, worker);
+    } catch (const std::system_error&) {
+        // Fewer threads: the parts left come to the one pass below.
+    }
+    work(0);
+    for (std::thread& thread : threads) thread.join();
+    if (std::find(whole.begin(), whole.end(), 0) != whole.end()) {
+        if (sf_seek(file, 0, SEEK_SET) != 0) return ChannelTallies(choice, channels).plan();
+        return TallyPart<Sample>(file, choice, channels, frames).plan();
+    }
+    ChannelTallies total = std::move(tallies[0]);
+    for (sf_count_t part = 1; part < parts; ++part) total += tallies[std::size_t(part)];
+    return total.plan();
 }
 
 } // namespace
@@ -145,20 +203,30 @@ SoundFileInput::SoundFileInput(const std::string& path, ChannelChoice choice)
     if (tapeLayout_) return;
 
     // Whole-file pass for the channel and the gain.
-    const auto readFrames = [this](auto* frames, std::size_t count) { return ReadFrames(lib_->file, frames, count); };
-    const ChannelPlan plan =
-        shortSamples_ ? PlanChannels(choice, channels_, std::function<std::size_t(std::int16_t*, std::size_t)>(readFrames))
-                      : PlanChannels(choice, channels_, std::function<std::size_t(float*, std::size_t)>(readFrames));
+    const ChannelPlan plan = shortSamples_ ? PlanFile<std::int16_t>(path, lib_->file, info.frames, choice, channels_)
+                                           : PlanFile<float>(path, lib_->file, info.frames, choice, channels_);
     if (sf_seek(lib_->file, 0, SEEK_SET) != 0)
         throw IoError("I/O error: '" + path + "' cannot be read again from its start");
     channel_ = std::min(plan.channel, channels_ - 1);
     gain_ = plan.gain;
     if (rate_ != TapeRate) lib_->resampler = std::make_unique<Resampler>(rate_, TapeRate);
+    // The Read command's decoding takes three cores of its own; a fourth converts.
+    if (std::thread::hardware_concurrency() >= 4) {
+        try {
+            ahead_ = std::make_unique<ReadAhead>([this](std::uint8_t* out, std::size_t count) { return convert(out, count); });
+        } catch (const std::system_error&) {
+            // No thread to be had: read() converts as it goes.
+        }
+    }
 }
 
 SoundFileInput::~SoundFileInput() = default;
 
 std::size_t SoundFileInput::read(std::uint8_t* out, std::size_t count) {
+    return ahead_ ? ahead_->read(out, count) : convert(out, count);
+}
+
+std::size_t SoundFileInput::convert(std::uint8_t* out, std::size_t count) {
     std::size_t given = 0;
     while (given < count) {
         if (pendingAt_ == pending_.size()) {
