@@ -46,10 +46,12 @@ class Channel {
     void publish() {
         if (head_ != publishedTo_) {
             publishedTo_ = head_;
-            published_.store(std::uint32_t(head_), std::memory_order_release);
+            published_.store(std::uint32_t(head_), std::memory_order_seq_cst);
         }
-        if (consumerWaits_.load(std::memory_order_relaxed)) ring();
+        if (consumerWaits_.load(std::memory_order_seq_cst)) ring();
     }
+    // Whether the consumer says it waits for an item.
+    bool consumerWaiting() const { return consumerWaits_.load(std::memory_order_relaxed); }
     // Waits, after bell() gave was, until n slots are free or either side is woken.
     void awaitRoom(std::int64_t n, std::uint32_t was) {
         producerWaits_.store(true, std::memory_order_seq_cst);
@@ -75,9 +77,9 @@ class Channel {
     void release() {
         if (tail_ != releasedTo_) {
             releasedTo_ = tail_;
-            released_.store(std::uint32_t(tail_), std::memory_order_release);
+            released_.store(std::uint32_t(tail_), std::memory_order_seq_cst);
         }
-        if (producerWaits_.load(std::memory_order_relaxed)) ring();
+        if (producerWaits_.load(std::memory_order_seq_cst)) ring();
     }
     // Waits, after bell() gave was, until an item is published or either side is woken.
     void awaitItem(std::uint32_t was) {
@@ -90,14 +92,6 @@ class Channel {
     std::uint32_t bell() const { return bell_.load(std::memory_order_acquire); }
     // Wakes both sides, to look at what else has changed.
     void wake() { ring(); }
-    // Publishing and releasing look at whether the other side waits without
-    // waiting for their own count to reach it, so a side may fall asleep just
-    // as the count it waits for comes. Before a thread sleeps, it fences and
-    // then wakes the sides that wait on the channels it fed: nobody sleeps on
-    // a count that has come.
-    void wakeWaiters() {
-        if (producerWaits_.load(std::memory_order_relaxed) || consumerWaits_.load(std::memory_order_relaxed)) ring();
-    }
 
   private:
     // Waits until the bell rings after was: a side rings it when it publishes
@@ -114,7 +108,7 @@ class Channel {
         bell_.wait(was, std::memory_order_acquire);
     }
     // About 50 microseconds of looking again before sleeping.
-    static constexpr int SpinRounds = 4096;
+    static constexpr int SpinRounds = 16384;
 
     // The counts are shared modulo 2^32 (futex waits take 32 bits); the two
     // never differ by more than the capacity, so the low bits tell them apart.

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <system_error>
+#include <thread>
 #include <type_traits>
 
 #if defined(__SSE2__)
@@ -13,11 +14,11 @@
 
 namespace {
 
-// A block's samples into its line. A whole block goes past the cache
-// (the first stage, on another core, reads it next), a short one through it.
-void Copy(const std::uint8_t* from, int count, std::uint8_t* to) {
+// A block's samples into its line. For a worker, a whole block goes past the
+// cache (the first stage, on another core, reads it next), a short one through it.
+void Copy(const std::uint8_t* from, int count, std::uint8_t* to, bool forWorker) {
 #if defined(__SSE2__)
-    if (count == PeakChunk::Size) {
+    if (forWorker && count == PeakChunk::Size) {
         for (int at = 0; at < count; at += 16)
             _mm_stream_si128(reinterpret_cast<__m128i*>(to + at),
                              _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + at)));
@@ -40,26 +41,42 @@ void PeakPipeline::start() {
     workers_ = Workers::Never; // asked once
     if (std::thread::hardware_concurrency() < 3) return;
     try {
-        signalThread_ = std::thread(&PeakPipeline::runStage<std::uint8_t, PeakChunk>, this, &PeakPipeline::cutBlock,
-                                    std::ref(blocks_), std::ref(chunks_));
-        runsThread_ = std::thread(&PeakPipeline::runStage<PeakChunk, PeakChange>, this, &PeakPipeline::findChanges,
-                                  std::ref(chunks_), std::ref(changes_));
-        running_ = true;
+        WorkerPool& pool = WorkerPool::Shared();
+        signalJob_ = pool.run([this] { runWorker(&PeakPipeline::cutBlock, blocks_, chunks_); });
+        runsJob_ = pool.run([this] { runWorker(&PeakPipeline::findChanges, chunks_, changes_); });
+        starting_ = true;
     } catch (const std::system_error&) {
-        // Not both to be had: the stages run on the finder's thread, from where the first left off.
+        // Not both to be had: the stages stay on the finder's thread.
         stop();
     }
 }
 
+void PeakPipeline::handOver() {
+    // What the stages made here goes on, then they are the workers'.
+    blocks_.publish();
+    blocks_.release();
+    chunks_.publish();
+    chunks_.release();
+    changes_.publish();
+    changes_.release();
+    go_.store(Go, std::memory_order_release);
+    go_.notify_all();
+    starting_ = false;
+    running_ = true;
+}
+
 void PeakPipeline::stop() {
     stop_.store(true, std::memory_order_release);
+    go_.store(Stop, std::memory_order_release);
+    go_.notify_all();
     blocks_.wake();
     chunks_.wake();
     changes_.wake();
-    if (signalThread_.joinable()) signalThread_.join();
-    if (runsThread_.joinable()) runsThread_.join();
+    signalJob_.wait();
+    runsJob_.wait();
     stop_.store(false, std::memory_order_relaxed);
-    running_ = false;
+    go_.store(Wait, std::memory_order_relaxed);
+    starting_ = running_ = false;
 }
 
 std::size_t PeakPipeline::put(const std::uint8_t* samples, std::size_t count) {
@@ -69,7 +86,7 @@ std::size_t PeakPipeline::put(const std::uint8_t* samples, std::size_t count) {
     std::size_t n = 0;
     while (n < count && blocks_.hasRoom(1)) {
         const int size = int(std::min<std::size_t>(PeakChunk::Size, count - n));
-        Copy(samples + n, size, samples_[blocks_.slotNumber()].samples.data());
+        Copy(samples + n, size, samples_[blocks_.slotNumber()].samples.data(), running_ || starting_);
         blocks_.slot() = std::uint8_t(size);
         blocks_.push();
         n += std::size_t(size);
@@ -87,6 +104,8 @@ const PeakChange* PeakPipeline::next() {
         changes_.pop();
         popPending_ = false;
     }
+    // The workers take the stages over once both run; a thread takes a while to start.
+    if (starting_ && ready_.load(std::memory_order_acquire) == 2) handOver();
     for (;;) {
         if (given_ == taken_) return nullptr;
         const PeakChange* item = changes_.front();
@@ -96,9 +115,6 @@ const PeakChange* PeakPipeline::next() {
             const std::uint32_t bell = changes_.bell();
             item = changes_.front();
             if (item == nullptr) {
-                std::atomic_thread_fence(std::memory_order_seq_cst);
-                blocks_.wakeWaiters();
-                changes_.wakeWaiters();
                 changes_.awaitItem(bell);
                 continue;
             }
@@ -139,11 +155,22 @@ PeakPipeline::Step PeakPipeline::findChanges() {
 }
 
 template <typename In, typename Out>
+void PeakPipeline::runWorker(Step (PeakPipeline::*step)(), Channel<In>& in, Channel<Out>& out) {
+    ready_.fetch_add(1, std::memory_order_release);
+    for (int state; (state = go_.load(std::memory_order_acquire)) != Go;) {
+        if (state == Stop) return;
+        go_.wait(state, std::memory_order_acquire);
+    }
+    runStage(step, in, out);
+}
+
+template <typename In, typename Out>
 void PeakPipeline::runStage(Step (PeakPipeline::*step)(), Channel<In>& in, Channel<Out>& out) {
     int steps = 0;
     while (!stop_.load(std::memory_order_acquire)) {
         Step done = (this->*step)();
         if (done == Step::Done) {
+            // A batch at a time.
             if (++steps == PublishEvery) {
                 out.publish();
                 steps = 0;
@@ -158,14 +185,11 @@ void PeakPipeline::runStage(Step (PeakPipeline::*step)(), Channel<In>& in, Chann
         const std::uint32_t inBell = in.bell(), outBell = out.bell();
         if (stop_.load(std::memory_order_acquire)) break;
         done = (this->*step)();
-        if (done != Step::Done) {
-            std::atomic_thread_fence(std::memory_order_seq_cst);
-            in.wakeWaiters();
-            out.wakeWaiters();
-        }
-        if (done == Step::NoInput)
+        if (done == Step::NoInput) {
             in.awaitItem(inBell);
-        else if (done == Step::NoRoom)
+            // New samples after a wait: the first few steps go on at once, for a consumer that likely waits.
+            steps = PublishEvery - FirstSteps;
+        } else if (done == Step::NoRoom)
             out.awaitRoom(std::is_same_v<Out, PeakChange> ? PeakChanges::MostChanges : 1, outBell);
         else
             ++steps;

@@ -3,25 +3,25 @@
 // chunk of it (PeakRuns) and the changes they confirm (PeakChanges). Takes
 // samples in any pieces and gives their changes in order, and the end of
 // each chunk. Once a large piece comes (a block of a file) on a machine of
-// three cores or more, the two stages run on threads of their own, each a
-// little behind the one before: the bit clock and the record reading stay on
-// the finder's thread, and a Read goes about as fast as the slowest of the
-// three. Before that, on fewer cores, or when no thread can be started, the
-// stages run on the finder's thread when their results are asked for. The
-// changes are the same either way: no stage's result depends on how the
-// samples are cut.
+// three cores or more, the two stages go to threads of the WorkerPool, each
+// a little behind the one before: the bit clock and the record reading stay
+// on the finder's thread, and a Read goes about as fast as the slowest of the
+// three. Until both threads run, the stages go on on the finder's thread;
+// with fewer cores, or when no thread can be had, they stay there, run when
+// their results are asked for. The changes are the same either way: no
+// stage's result depends on how the samples are cut.
 #pragma once
 
 #include "Channel.h"
 #include "PeakChanges.h"
 #include "PeakRuns.h"
 #include "PeakSignal.h"
+#include "WorkerPool.h"
 
 #include <array>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
-#include <thread>
 #include <vector>
 
 class PeakPipeline {
@@ -52,12 +52,17 @@ class PeakPipeline {
         std::array<std::uint8_t, PeakChunk::Size> samples;
     };
 
+    // Starts the workers, which wait for the stages until handOver().
     void start();
+    void handOver();
     void stop();
     // One step of a stage, or why it cannot take one.
     enum class Step { Done, NoInput, NoRoom };
     Step cutBlock();
     Step findChanges();
+    // A worker: says it runs, waits for the hand-over, then runs its stage.
+    template <typename In, typename Out>
+    void runWorker(Step (PeakPipeline::*step)(), Channel<In>& in, Channel<Out>& out);
     // A worker's loop: steps of its stage, publishing every few, waiting when it cannot go on.
     template <typename In, typename Out>
     void runStage(Step (PeakPipeline::*step)(), Channel<In>& in, Channel<Out>& out);
@@ -66,9 +71,11 @@ class PeakPipeline {
     // (or all that are offered fit): the first stage is woken for many at once.
     static constexpr std::int64_t LeastBlocks = 128;
     static constexpr int PublishEvery = 32;
+    static constexpr int FirstSteps = 2;
 
     Workers workers_;
-    bool running_ = false;
+    bool starting_ = false; // the workers are started, the stages not yet theirs
+    bool running_ = false;  // the stages are the workers'
     std::int64_t taken_ = 0;    // samples taken
     std::int64_t given_ = 0;    // samples in the chunks whose end was given
     bool popPending_ = false;   // the item given last is still to be popped
@@ -82,6 +89,9 @@ class PeakPipeline {
     PeakItems items_;
     PeakChanges bookkeeping_;
     alignas(64) std::atomic<bool> stop_{false};
-    std::thread signalThread_;
-    std::thread runsThread_;
+    std::atomic<int> ready_{0}; // workers running
+    static constexpr int Wait = 0, Go = 1, Stop = 2;
+    std::atomic<int> go_{Wait};
+    WorkerPool::Job signalJob_;
+    WorkerPool::Job runsJob_;
 };

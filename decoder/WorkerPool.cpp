@@ -1,0 +1,94 @@
+// The pool's threads: each waits for a job under its own lock, runs it, says
+// it has ended, and goes back to the idle list.
+#include "WorkerPool.h"
+
+#include <utility>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+struct WorkerPool::Worker {
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::function<void()> job; // set: a job to run
+    std::shared_ptr<std::atomic<bool>> ended; // the job's
+    bool closing = false;
+    std::thread thread;
+};
+
+WorkerPool& WorkerPool::Shared() {
+    static WorkerPool pool;
+    return pool;
+}
+
+WorkerPool::~WorkerPool() {
+    const std::lock_guard lock(mutex_);
+    closing_ = true;
+    for (const auto& worker : workers_) {
+        {
+            const std::lock_guard own(worker->mutex);
+            worker->closing = true;
+        }
+        worker->wake.notify_one();
+        worker->thread.join();
+    }
+}
+
+WorkerPool::Job WorkerPool::run(std::function<void()> job) {
+    Worker* worker = nullptr;
+    {
+        const std::lock_guard lock(mutex_);
+        if (!idle_.empty()) {
+            worker = idle_.back();
+            idle_.pop_back();
+        } else {
+            auto added = std::make_unique<Worker>();
+            added->thread = std::thread(&WorkerPool::serve, this, std::ref(*added));
+            worker = added.get();
+            workers_.push_back(std::move(added));
+        }
+    }
+    Job started;
+    started.ended_ = std::make_shared<std::atomic<bool>>(false);
+    {
+        const std::lock_guard own(worker->mutex);
+        worker->job = std::move(job);
+        worker->ended = started.ended_;
+    }
+    worker->wake.notify_one();
+    return started;
+}
+
+void WorkerPool::serve(Worker& worker) {
+    for (;;) {
+        std::function<void()> job;
+        std::shared_ptr<std::atomic<bool>> ended;
+        {
+            std::unique_lock own(worker.mutex);
+            worker.wake.wait(own, [&] { return worker.job || worker.closing; });
+            if (!worker.job) return;
+            job = std::exchange(worker.job, nullptr);
+            ended = std::move(worker.ended);
+        }
+        job();
+        ended->store(true, std::memory_order_release);
+        ended->notify_all();
+        const std::lock_guard lock(mutex_);
+        if (!closing_) idle_.push_back(&worker);
+    }
+}
+
+void WorkerPool::Job::wait() {
+    if (!ended_) return;
+    // A job told to stop ends within microseconds: a short spin, then a sleep.
+    for (int round = 0; round < 4096 && !ended_->load(std::memory_order_acquire); ++round) {
+#if defined(__SSE2__)
+        _mm_pause();
+#else
+        std::this_thread::yield();
+#endif
+    }
+    while (!ended_->load(std::memory_order_acquire)) ended_->wait(false, std::memory_order_acquire);
+    ended_.reset();
+}
