@@ -108,7 +108,7 @@ class Channel {
         bell_.wait(was, std::memory_order_acquire);
     }
     // About 50 microseconds of looking again before sleeping.
-    static constexpr int SpinRounds = 16384;
+    static constexpr int SpinRounds = 4096;
 
     // The counts are shared modulo 2^32 (futex waits take 32 bits); the two
     // never differ by more than the capacity, so the low bits tell them apart.

@@ -2,10 +2,11 @@
 // thread, or each on a worker of its own.
 #include "PeakPipeline.h"
 
+#include "UsableCores.h"
+
 #include <algorithm>
 #include <cstring>
 #include <system_error>
-#include <thread>
 #include <type_traits>
 
 #if defined(__SSE2__)
@@ -39,14 +40,22 @@ PeakPipeline::~PeakPipeline() {
 
 void PeakPipeline::start() {
     workers_ = Workers::Never; // asked once
-    if (std::thread::hardware_concurrency() < 3) return;
+    const int cores = UsableCores();
+    if (cores < 2) return;
     try {
         WorkerPool& pool = WorkerPool::Shared();
-        signalJob_ = pool.run([this] { runWorker(&PeakPipeline::cutBlock, blocks_, chunks_); });
-        runsJob_ = pool.run([this] { runWorker(&PeakPipeline::findChanges, chunks_, changes_); });
+        if (cores == 2) {
+            // One worker for both stages, the finder's thread on the other core.
+            signalJob_ = pool.run([this] { runWorker(&PeakPipeline::cutAndFind, blocks_, changes_); });
+            workerCount_ = 1;
+        } else {
+            signalJob_ = pool.run([this] { runWorker(&PeakPipeline::cutBlock, blocks_, chunks_); });
+            runsJob_ = pool.run([this] { runWorker(&PeakPipeline::findChanges, chunks_, changes_); });
+            workerCount_ = 2;
+        }
         starting_ = true;
     } catch (const std::system_error&) {
-        // Not both to be had: the stages stay on the finder's thread.
+        // Not all to be had: the stages stay on the finder's thread.
         stop();
     }
 }
@@ -77,12 +86,13 @@ void PeakPipeline::stop() {
     stop_.store(false, std::memory_order_relaxed);
     go_.store(Wait, std::memory_order_relaxed);
     starting_ = running_ = false;
+    workerCount_ = 0;
 }
 
 std::size_t PeakPipeline::put(const std::uint8_t* samples, std::size_t count) {
     if (workers_ == Workers::OnLargePieces && count >= LargePiece) start();
     const std::int64_t blocks = (std::int64_t(count) + PeakChunk::Size - 1) / PeakChunk::Size;
-    if (running_ && !blocks_.hasRoom(std::min(blocks, LeastBlocks))) return 0;
+    if (!blocks_.hasRoom(std::min(blocks, LeastBlocks))) return 0;
     std::size_t n = 0;
     while (n < count && blocks_.hasRoom(1)) {
         const int size = int(std::min<std::size_t>(PeakChunk::Size, count - n));
@@ -104,8 +114,8 @@ const PeakChange* PeakPipeline::next() {
         changes_.pop();
         popPending_ = false;
     }
-    // The workers take the stages over once both run; a thread takes a while to start.
-    if (starting_ && ready_.load(std::memory_order_acquire) == 2) handOver();
+    // The workers take the stages over once all run; a thread takes a while to start.
+    if (starting_ && ready_.load(std::memory_order_acquire) == workerCount_) handOver();
     for (;;) {
         if (given_ == taken_) return nullptr;
         const PeakChange* item = changes_.front();
@@ -124,14 +134,23 @@ const PeakChange* PeakPipeline::next() {
             if (item->chunkEnd) given_ = item->sample;
             return item;
         }
-        // The stages' next step, here: the runs of a chunk made already, else the next chunk.
+        // The stages' next step, here.
         changes_.release();
-        chunks_.release();
         blocks_.release();
-        if (findChanges() != Step::Done) cutBlock();
-        chunks_.publish();
+        cutAndFind();
         changes_.publish();
     }
+}
+
+PeakPipeline::Step PeakPipeline::cutAndFind() {
+    if (chunks_.front() == nullptr) {
+        const Step cut = cutBlock();
+        if (cut != Step::Done) return cut;
+        chunks_.publish();
+    }
+    const Step found = findChanges();
+    chunks_.release();
+    return found;
 }
 
 PeakPipeline::Step PeakPipeline::cutBlock() {

@@ -6,9 +6,9 @@
 // three cores or more, the two stages go to threads of the WorkerPool, each
 // a little behind the one before: the bit clock and the record reading stay
 // on the finder's thread, and a Read goes about as fast as the slowest of the
-// three. Until both threads run, the stages go on on the finder's thread;
-// with fewer cores, or when no thread can be had, they stay there, run when
-// their results are asked for. The changes are the same either way: no
+// three. With two cores, one thread takes both stages. Until the threads
+// run, the stages go on on the finder's thread; on one core, or when no
+// thread can be had, they stay there, run when their results are asked for. The changes are the same either way: no
 // stage's result depends on how the samples are cut.
 #pragma once
 
@@ -60,6 +60,8 @@ class PeakPipeline {
     enum class Step { Done, NoInput, NoRoom };
     Step cutBlock();
     Step findChanges();
+    // Both stages in one step: the runs of a chunk cut already, else of the next block.
+    Step cutAndFind();
     // A worker: says it runs, waits for the hand-over, then runs its stage.
     template <typename In, typename Out>
     void runWorker(Step (PeakPipeline::*step)(), Channel<In>& in, Channel<Out>& out);
@@ -76,6 +78,7 @@ class PeakPipeline {
     Workers workers_;
     bool starting_ = false; // the workers are started, the stages not yet theirs
     bool running_ = false;  // the stages are the workers'
+    int workerCount_ = 0;
     std::int64_t taken_ = 0;    // samples taken
     std::int64_t given_ = 0;    // samples in the chunks whose end was given
     bool popPending_ = false;   // the item given last is still to be popped

@@ -8,6 +8,7 @@
 #include "BinaryFile.h"
 #include "IoError.h"
 #include "Resampler.h"
+#include "UsableCores.h"
 #include "WavFile.h"
 
 #include <algorithm>
@@ -106,7 +107,7 @@ ChannelPlan PlanFile(const std::string& path, SNDFILE* file, sf_count_t frames, 
     for (sf_count_t part = 0; part < parts; ++part) tallies.emplace_back(choice, channels);
     std::vector<char> whole(std::size_t(parts), 0);
     // Worker t takes the parts t, t + workers, ...; worker 0 is this thread, through the open handle.
-    const sf_count_t workers = std::clamp<sf_count_t>(sf_count_t(std::thread::hardware_concurrency()), 1,
+    const sf_count_t workers = std::clamp<sf_count_t>(sf_count_t(UsableCores()), 1,
                                                        std::min<sf_count_t>(parts, 4));
     const auto work = [&](sf_count_t worker) {
         SF_INFO info{};
@@ -211,7 +212,7 @@ SoundFileInput::SoundFileInput(const std::string& path, ChannelChoice choice)
     gain_ = plan.gain;
     if (rate_ != TapeRate) lib_->resampler = std::make_unique<Resampler>(rate_, TapeRate);
     // The Read command's decoding takes three cores of its own; a fourth converts.
-    if (std::thread::hardware_concurrency() >= 4) {
+    if (UsableCores() >= 4) {
         try {
             ahead_ = std::make_unique<ReadAhead>([this](std::uint8_t* out, std::size_t count) { return convert(out, count); });
         } catch (const std::system_error&) {
