@@ -1,6 +1,6 @@
 // Decoding speed and memory of the Read command: a clean tape of 16 and one of
 // 255 records (about 9.9 million samples), each built once as a WAV file in a
-// temporary folder, read again and again into FIAD files there: by the exact
+// temporary folder (in memory, see TapeFolderBase), read again and again into FIAD files there: by the exact
 // decoder and by the robust one, as an 8-bit mono 44100 Hz file, after a
 // minute of hiss, and (robust) as a 16-bit stereo 48000 Hz recording made
 // from it with sox. Reports input
@@ -23,13 +23,25 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <stdexcept>
 
 namespace {
 
+// The folder of the tapes and of the FIAD files read from them: in memory
+// (/dev/shm) unless TMPDIR names another. Read syncs each file it writes to
+// the disk before it says it is written, which takes a disk's time, not the
+// decoder's; the counter writes nothing. TMPDIR=/tmp measures with the disk.
+std::string TapeFolderBase() {
+    const char* tmpdir = std::getenv("TMPDIR");
+    if (tmpdir && *tmpdir) return tmpdir;
+    std::error_code error;
+    return std::filesystem::is_directory("/dev/shm", error) ? "/dev/shm" : "";
+}
+
 struct CleanTape {
-    TempFolder temp;
+    TempFolder temp{TapeFolderBase()};
     std::string wav = temp / "tape.wav";
     std::int64_t samples = 0;
     CleanTape(int records, bool stereo48k, int hissSeconds = 0) {

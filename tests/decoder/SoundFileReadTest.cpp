@@ -6,6 +6,7 @@
 #include "DecoderFixture.h"
 #include "EncodedTape.h"
 
+#include <cstring>
 #include <filesystem>
 
 namespace {
@@ -122,6 +123,35 @@ TEST_F(SoundFileReadTest, QuietRecordingIsAmplifiedAndTheLogSaysBy) {
     Sox(tape(), "-b 16", temp / "usual.wav", "vol 0.5");
     readFile(temp / "usual.wav");
     EXPECT_EQ(window.history().front().find("amplified"), std::string::npos) << window.history().front();
+}
+
+// A long recording's plan is tallied in parts at once: the same channel and
+// gain as one pass over all of its frames gives. Here the tape plays quietly
+// on the right and the left is silent but for a stretch of hiss in the middle
+// parts, which makes the left the stronger channel, amplified by its level.
+TEST_F(SoundFileReadTest, ThePartsOfALongRecordingPlanAsItsWhole) {
+    Sox(tape(), "-b 16 -r 48000", temp / "quiet.wav", "vol 0.05 pad 0 4");
+    Sox(temp / "quiet.wav", "-b 16", temp / "hiss.wav", "vol 0 synth 1.5 whitenoise vol 0.1 pad 3");
+    const std::string both = temp / "both.wav";
+    const std::string command = "sox -q -M '" + (temp / "hiss.wav") + "' '" + (temp / "quiet.wav") + "' -b 16 '" + both + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    Sox(both, "-t raw -b 16 -e signed-integer", temp / "both.raw", "");
+    const Bytes raw = ReadAll(temp / "both.raw");
+    ASSERT_GT(raw.size() / 4, 8u * 65536) << "several parts";
+    std::size_t at = 0;
+    ChannelTallies whole(ChannelChoice::Strongest, 2);
+    whole.add(std::function<std::size_t(std::int16_t*, std::size_t)>([&](std::int16_t* frames, std::size_t count) {
+        const std::size_t n = std::min(count, (raw.size() - at) / 4);
+        std::memcpy(frames, raw.data() + at, n * 4);
+        at += n * 4;
+        return n;
+    }));
+    const ChannelPlan expected = whole.plan();
+    ASSERT_EQ(expected.channel, 0);
+    ASSERT_GT(expected.gain, 1.0f);
+    const SoundFileInput input(both, ChannelChoice::Strongest);
+    EXPECT_EQ(input.channel(), expected.channel);
+    EXPECT_EQ(input.gain(), expected.gain);
 }
 
 // The plain tape layout keeps its own path: no conversion line in the log.

@@ -14,9 +14,13 @@
 
 class TempFolder {
 public:
-    TempFolder() {
-        const char* base = std::getenv("TMPDIR");
-        std::string pattern = std::string(base && *base ? base : "/tmp") + "/lorvenix-XXXXXX";
+    // In base, or by default in TMPDIR (else /tmp).
+    explicit TempFolder(std::string base = "") {
+        if (base.empty()) {
+            const char* tmpdir = std::getenv("TMPDIR");
+            base = tmpdir && *tmpdir ? tmpdir : "/tmp";
+        }
+        std::string pattern = base + "/lorvenix-XXXXXX";
         if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot create a temporary folder");
         path_ = pattern;
     }
