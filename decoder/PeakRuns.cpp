@@ -61,6 +61,18 @@ void AddSpan(const PeakChunk& chunk, int from, int to, std::int64_t first, std::
 #endif
 }
 
+// A run's sums into an item, field by field (its sums stay in registers over the chunk).
+void Store(PeakItem& run, std::int64_t start, std::int64_t weight, std::int64_t moment, std::int64_t peakAt,
+           std::int32_t peak, bool up) {
+    run.start = start;
+    run.weight = weight;
+    run.moment = moment;
+    run.peakAt = peakAt;
+    run.peak = peak;
+    run.up = up;
+    run.chunkEnd = false;
+}
+
 } // namespace
 
 void PeakRuns::next(const PeakChunk& chunk, PeakItems& out) {
@@ -90,15 +102,8 @@ void PeakRuns::next(const PeakChunk& chunk, PeakItems& out) {
         AddSpan(chunk, p, end, first_, start, weight, moment, peak, peakAt);
         p = end;
         if (p == count) break;
-        PeakItem& run = out.items[std::size_t(out.count++)];
-        run.start = start;
-        run.end = first_ + p;
-        run.weight = weight;
-        run.moment = moment;
-        run.peakAt = peakAt;
-        run.peak = peak;
-        run.up = up;
-        run.chunkEnd = false;
+        Store(out.items[std::size_t(out.count++)], start, weight, moment, peakAt, peak, up);
+        out.items[std::size_t(out.count - 1)].end = first_ + p;
         open = false;
     }
     PeakItem& last = out.items[std::size_t(out.count++)];
@@ -109,8 +114,6 @@ void PeakRuns::next(const PeakChunk& chunk, PeakItems& out) {
     last.open = open;
     last.openStart = start;
     open_ = open;
-    run_.up = up;
-    run_.start = start, run_.weight = weight, run_.moment = moment, run_.peakAt = peakAt;
-    run_.peak = peak;
+    Store(run_, start, weight, moment, peakAt, peak, up);
     first_ += count;
 }
