@@ -50,8 +50,6 @@ class Channel {
         }
         if (consumerWaits_.load(std::memory_order_seq_cst)) ring();
     }
-    // Whether the consumer says it waits for an item.
-    bool consumerWaiting() const { return consumerWaits_.load(std::memory_order_relaxed); }
     // Waits, after bell() gave was, until n slots are free or either side is woken.
     void awaitRoom(std::int64_t n, std::uint32_t was) {
         producerWaits_.store(true, std::memory_order_seq_cst);
@@ -107,12 +105,13 @@ class Channel {
         }
         bell_.wait(was, std::memory_order_acquire);
     }
-    // About 50 microseconds of looking again before sleeping.
+    // Some tens of microseconds of looking again before sleeping.
     static constexpr int SpinRounds = 4096;
 
-    // The counts are shared modulo 2^32 (futex waits take 32 bits); the two
-    // never differ by more than the capacity, so the low bits tell them apart.
-    static constexpr std::int64_t Ahead = 32; // slots
+    // The slots fetched ahead of the one in use: lines that come from the
+    // other core's cache take a while, and are asked for early (for writing,
+    // on the producer's side).
+    static constexpr std::int64_t Ahead = 32;
     template <bool Write>
     static void Fetch(const T* item) {
         const char* at = reinterpret_cast<const char*>(item);
@@ -127,6 +126,8 @@ class Channel {
 #endif
         }
     }
+    // The counts are shared modulo 2^32 (futex waits take 32 bits); the two
+    // never differ by more than the capacity, so the low bits tell them apart.
     static std::int64_t Widen(std::uint32_t low, std::int64_t near) {
         return near + std::int64_t(std::int32_t(low - std::uint32_t(near)));
     }

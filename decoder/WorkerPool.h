@@ -20,7 +20,6 @@ class WorkerPool {
     class Job {
       public:
         Job() = default;
-        bool started() const { return ended_ != nullptr; }
         void wait();
 
       private:
