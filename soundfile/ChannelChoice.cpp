@@ -1,6 +1,6 @@
-// The channel plan: sums in double and a histogram of magnitudes per channel
-// (and of the mean, when that is heard), a block and a channel at a time;
-// from floats or, exactly as their floats would, from shorts.
+// The channel plan: sums and a histogram of magnitudes per channel (and of the
+// mean, when that is heard), a block and a channel at a time; from floats in
+// double, or from shorts in whole numbers.
 #include "ChannelChoice.h"
 
 #include <algorithm>
@@ -17,6 +17,8 @@ constexpr int Bins = 4096; // of magnitude, 0 to full scale
 
 struct ChannelTally {
     double sum = 0, squares = 0;
+    // The shorts' sums in whole numbers (of 2^-15 and 2^-30): exact in any order.
+    std::int64_t shortSum = 0, shortSquares = 0;
     // One more than Bins: the shorts' loop counts full scale, -32768, above
     // the top bin, and level() takes it as the top bin's.
     std::vector<std::uint64_t> bins = std::vector<std::uint64_t>(Bins + 1);
@@ -35,9 +37,8 @@ struct ChannelTally {
         sum += blockSum;
         squares += blockSquares;
     }
-    // Shorts s, worth s / 32768, in whole numbers: a block's sums (of at most
-    // BlockFrames values) are whole multiples of 2^-15 and 2^-30 that the
-    // float loop's doubles hold exactly too, and |s| / 32768 x Bins is |s| / 8.
+    // Shorts s, worth s / 32768, in whole numbers (exactly, however the
+    // file's parts are tallied and added); |s| / 32768 x Bins is |s| / 8.
     void add(const std::int16_t* values, std::size_t n, std::size_t step) {
         static_assert(Bins == 32768 / 8);
         std::int64_t blockSum = 0, blockSquares = 0;
@@ -48,13 +49,13 @@ struct ChannelTally {
             blockSquares += v * v;
             ++counts[std::abs(v) >> 3];
         }
-        sum += double(blockSum) * 0x1p-15;
-        squares += double(blockSquares) * 0x1p-30;
+        shortSum += blockSum;
+        shortSquares += blockSquares;
     }
     double variance(double frames) const {
         if (frames == 0) return 0;
-        const double mean = sum / frames;
-        return squares / frames - mean * mean;
+        const double mean = (sum + double(shortSum) * 0x1p-15) / frames;
+        return (squares + double(shortSquares) * 0x1p-30) / frames - mean * mean;
     }
     // The magnitude that one sample in LevelShare exceeds.
     float level(double frames) const {
@@ -68,6 +69,8 @@ struct ChannelTally {
     ChannelTally& operator+=(const ChannelTally& part) {
         sum += part.sum;
         squares += part.squares;
+        shortSum += part.shortSum;
+        shortSquares += part.shortSquares;
         for (std::size_t b = 0; b < bins.size(); ++b) bins[b] += part.bins[b];
         return *this;
     }

@@ -18,7 +18,8 @@ struct ChannelPlan {
 
 // The sums and the histograms of magnitude that the plan is made from: of
 // each channel, and of the mean of all when the mean is heard. Tallies of
-// parts of a file, added in order, make that of the whole.
+// parts of a file, added, make that of the whole: exactly, in any order, for
+// shorts; for floats, in the order of the parts.
 struct ChannelTally;
 struct ChannelTallies {
     ChannelTallies(ChannelChoice choice, int channels);
@@ -49,7 +50,7 @@ struct ChannelTallies {
 ChannelPlan PlanChannels(ChannelChoice choice, int channels,
                          const std::function<std::size_t(float* frames, std::size_t count)>& readFrames);
 // The same plan from 16-bit samples, full scale 32768 (8- and 16-bit PCM read
-// as shorts): the very plan their floats, x / 32768, would give.
+// as shorts), summed in whole numbers.
 ChannelPlan PlanChannels(ChannelChoice choice, int channels,
                          const std::function<std::size_t(std::int16_t* frames, std::size_t count)>& readFrames);
 

@@ -15,8 +15,10 @@
 #include <cmath>
 #include <cstring>
 #include <sndfile.h>
+#include <atomic>
 #include <system_error>
 #include <thread>
+#include <type_traits>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -81,42 +83,49 @@ std::size_t ReadFrames(SNDFILE* file, std::int16_t* frames, std::size_t count) {
     return std::size_t(std::max<sf_count_t>(0, sf_readf_short(file, frames, sf_count_t(count))));
 }
 
-// The tallies of the next frames of the file, up to count of them.
+// Tallies the next frames of the file, up to count of them; returns how many it read.
 template <class Sample>
-ChannelTallies TallyPart(SNDFILE* file, ChannelChoice choice, int channels, sf_count_t count) {
-    ChannelTallies tallies(choice, channels);
+sf_count_t TallyFrames(ChannelTallies& tallies, SNDFILE* file, sf_count_t count) {
+    sf_count_t read = 0;
     tallies.add(std::function<std::size_t(Sample*, std::size_t)>([&](Sample* frames, std::size_t n) {
-        const std::size_t got = ReadFrames(file, frames, std::size_t(std::min<sf_count_t>(count, sf_count_t(n))));
-        count -= sf_count_t(got);
+        const std::size_t got = ReadFrames(file, frames, std::size_t(std::min<sf_count_t>(count - read, sf_count_t(n))));
+        read += sf_count_t(got);
         return got;
     }));
-    return tallies;
+    return read;
 }
 
-// The channel plan of the whole file, from the tallies of its parts of
-// PartFrames, added in order (the same on every machine). With cores to
-// spare, threads take parts at once, each through a handle of its own. A
-// part that gives fewer frames than it should (the file cannot be read so)
-// leaves the plan to one pass over the file through its own handle.
+// The channel plan of the whole file. Shorts, whose tallies add up exactly
+// in any order, are tallied in parts of PartFrames by up to four threads at
+// once, each through a handle of its own, taking every fourth part (the
+// first through the open handle); floats, and a file whose parts cannot all
+// be read so, in one pass through the open handle.
 template <class Sample>
 ChannelPlan PlanFile(const std::string& path, SNDFILE* file, sf_count_t frames, ChannelChoice choice, int channels) {
+    const auto onePass = [&] {
+        ChannelTallies tallies(choice, channels);
+        if (sf_seek(file, 0, SEEK_SET) == 0) TallyFrames<Sample>(tallies, file, frames);
+        return tallies.plan();
+    };
     constexpr sf_count_t PartFrames = sf_count_t(8 * ChannelTallies::BlockFrames);
-    const sf_count_t parts = std::max<sf_count_t>(1, (frames + PartFrames - 1) / PartFrames);
-    const auto expected = [&](sf_count_t part) { return std::min(PartFrames, frames - part * PartFrames); };
+    const sf_count_t parts = (frames + PartFrames - 1) / PartFrames;
+    const sf_count_t workers = std::clamp<sf_count_t>(sf_count_t(UsableCores()), 1, std::min<sf_count_t>(parts, 4));
+    if (!std::is_same_v<Sample, std::int16_t> || workers < 2) return onePass();
     std::vector<ChannelTallies> tallies;
-    for (sf_count_t part = 0; part < parts; ++part) tallies.emplace_back(choice, channels);
-    std::vector<char> whole(std::size_t(parts), 0);
-    // Worker t takes the parts t, t + workers, ...; worker 0 is this thread, through the open handle.
-    const sf_count_t workers = std::clamp<sf_count_t>(sf_count_t(UsableCores()), 1,
-                                                       std::min<sf_count_t>(parts, 4));
+    for (sf_count_t worker = 0; worker < workers; ++worker) tallies.emplace_back(choice, channels);
+    std::atomic<bool> whole{true};
     const auto work = [&](sf_count_t worker) {
         SF_INFO info{};
         SNDFILE* own = worker == 0 ? file : sf_open(path.c_str(), SFM_READ, &info);
-        if (!own) return;
-        for (sf_count_t part = worker; part < parts; part += workers) {
-            if (sf_seek(own, part * PartFrames, SEEK_SET) != part * PartFrames) break;
-            tallies[std::size_t(part)] = TallyPart<Sample>(own, choice, channels, expected(part));
-            whole[std::size_t(part)] = tallies[std::size_t(part)].frames == double(expected(part));
+        if (!own) {
+            whole = false;
+            return;
+        }
+        for (sf_count_t part = worker; part < parts && whole; part += workers) {
+            const sf_count_t count = std::min(PartFrames, frames - part * PartFrames);
+            if (sf_seek(own, part * PartFrames, SEEK_SET) != part * PartFrames ||
+                TallyFrames<Sample>(tallies[std::size_t(worker)], own, count) != count)
+                whole = false;
         }
         if (own != file) sf_close(own);
     };
@@ -124,17 +133,13 @@ ChannelPlan PlanFile(const std::string& path, SNDFILE* file, sf_count_t frames, 
     try {
         for (sf_count_t worker = 1; worker < workers; ++worker) threads.emplace_back(work, worker);
     } catch (const std::system_error&) {
-        // Fewer threads: the parts left come to the one pass below.
+        whole = false; // a part no thread takes
     }
     work(0);
     for (std::thread& thread : threads) thread.join();
-    if (std::find(whole.begin(), whole.end(), 0) != whole.end()) {
-        if (sf_seek(file, 0, SEEK_SET) != 0) return ChannelTallies(choice, channels).plan();
-        return TallyPart<Sample>(file, choice, channels, frames).plan();
-    }
-    ChannelTallies total = std::move(tallies[0]);
-    for (sf_count_t part = 1; part < parts; ++part) total += tallies[std::size_t(part)];
-    return total.plan();
+    if (!whole) return onePass();
+    for (sf_count_t worker = 1; worker < workers; ++worker) tallies[0] += tallies[std::size_t(worker)];
+    return tallies[0].plan();
 }
 
 } // namespace
