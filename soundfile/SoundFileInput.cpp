@@ -129,13 +129,21 @@ ChannelPlan PlanFile(const std::string& path, SNDFILE* file, sf_count_t frames, 
         }
         if (own != file) sf_close(own);
     };
+    // A thread that fails (no memory for its blocks) leaves the plan to the one pass.
+    const auto guarded = [&](sf_count_t worker) {
+        try {
+            work(worker);
+        } catch (...) {
+            whole = false;
+        }
+    };
     std::vector<std::thread> threads;
     try {
-        for (sf_count_t worker = 1; worker < workers; ++worker) threads.emplace_back(work, worker);
+        for (sf_count_t worker = 1; worker < workers; ++worker) threads.emplace_back(guarded, worker);
     } catch (const std::system_error&) {
         whole = false; // a part no thread takes
     }
-    work(0);
+    guarded(0);
     for (std::thread& thread : threads) thread.join();
     if (!whole) return onePass();
     for (sf_count_t worker = 1; worker < workers; ++worker) tallies[0] += tallies[std::size_t(worker)];
