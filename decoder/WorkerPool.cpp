@@ -23,8 +23,11 @@ WorkerPool& WorkerPool::Shared() {
 }
 
 WorkerPool::~WorkerPool() {
-    const std::lock_guard lock(mutex_);
-    closing_ = true;
+    {
+        const std::lock_guard lock(mutex_);
+        closing_ = true;
+    }
+    // A thread that ends a job takes the pool's lock, so the joins go without it.
     for (const auto& worker : workers_) {
         {
             const std::lock_guard own(worker->mutex);
@@ -72,10 +75,14 @@ void WorkerPool::serve(Worker& worker) {
             ended = std::move(worker.ended);
         }
         job();
+        // Idle again before the job is said to have ended, so that a job run
+        // next finds this thread (the job's own flag tells its end).
+        {
+            const std::lock_guard lock(mutex_);
+            if (!closing_) idle_.push_back(&worker);
+        }
         ended->store(true, std::memory_order_release);
         ended->notify_all();
-        const std::lock_guard lock(mutex_);
-        if (!closing_) idle_.push_back(&worker);
     }
 }
 
