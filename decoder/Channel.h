@@ -8,15 +8,12 @@
 // Used by one thread alone, it is a plain ring.
 #pragma once
 
+#include "SpinWait.h"
+
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
-#include <thread>
 #include <vector>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 template <typename T>
 class Channel {
@@ -94,19 +91,7 @@ class Channel {
   private:
     // Waits until the bell rings after was: a side rings it when it publishes
     // or releases while the other says it waits, so most go without.
-    void await(std::uint32_t was) const {
-        for (int round = 0; round < SpinRounds; ++round) {
-            if (bell_.load(std::memory_order_acquire) != was) return;
-#if defined(__SSE2__)
-            _mm_pause();
-#else
-            std::this_thread::yield();
-#endif
-        }
-        bell_.wait(was, std::memory_order_acquire);
-    }
-    // Some tens of microseconds of looking again before sleeping.
-    static constexpr int SpinRounds = 4096;
+    void await(std::uint32_t was) const { AwaitChange(bell_, was); }
 
     // The slots fetched ahead of the one in use: lines that come from the
     // other core's cache take a while, and are asked for early (for writing,

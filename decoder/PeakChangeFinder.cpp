@@ -4,8 +4,7 @@
 #include "SignalConditioner.h"
 
 
-PeakChangeFinder::PeakChangeFinder(ChangeKind kind, PeakPipeline::Workers workers)
-    : delay_(PeakSignal::Delay(kind)), pipeline_(kind, workers) {}
+PeakChangeFinder::PeakChangeFinder(ChangeKind kind) : delay_(PeakSignal::Delay(kind)), pipeline_(kind) {}
 
 bool PeakChangeFinder::scan(const std::uint8_t* samples, std::size_t count, std::size_t& taken) {
     // Samples are numbered from the first the finder was given; these are

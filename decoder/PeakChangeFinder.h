@@ -27,7 +27,7 @@
 
 class PeakChangeFinder : public ChangeFinder {
   public:
-    explicit PeakChangeFinder(ChangeKind kind, PeakPipeline::Workers workers = PeakPipeline::Workers::OnLargePieces);
+    explicit PeakChangeFinder(ChangeKind kind);
 
     bool scan(const std::uint8_t* samples, std::size_t count, std::size_t& taken) override;
     double changeTime() const override { return changeAt_; }

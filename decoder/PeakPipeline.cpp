@@ -31,15 +31,14 @@ void Copy(const std::uint8_t* from, int count, std::uint8_t* to, bool forWorker)
 
 } // namespace
 
-PeakPipeline::PeakPipeline(ChangeKind kind, Workers workers)
-    : workers_(workers), signal_(kind), bookkeeping_(PeakSignal::Delay(kind)) {}
+PeakPipeline::PeakPipeline(ChangeKind kind) : signal_(kind), bookkeeping_(PeakSignal::Delay(kind)) {}
 
 PeakPipeline::~PeakPipeline() {
     stop();
 }
 
 void PeakPipeline::start() {
-    workers_ = Workers::Never; // asked once
+    asked_ = true;
     const int cores = UsableCores();
     if (cores < 2) return;
     try {
@@ -75,7 +74,6 @@ void PeakPipeline::handOver() {
 }
 
 void PeakPipeline::stop() {
-    stop_.store(true, std::memory_order_release);
     go_.store(Stop, std::memory_order_release);
     go_.notify_all();
     blocks_.wake();
@@ -83,14 +81,13 @@ void PeakPipeline::stop() {
     changes_.wake();
     signalJob_.wait();
     runsJob_.wait();
-    stop_.store(false, std::memory_order_relaxed);
     go_.store(Wait, std::memory_order_relaxed);
     starting_ = running_ = false;
     workerCount_ = 0;
 }
 
 std::size_t PeakPipeline::put(const std::uint8_t* samples, std::size_t count) {
-    if (workers_ == Workers::OnLargePieces && count >= LargePiece) start();
+    if (!asked_ && count >= LargePiece) start();
     const std::int64_t blocks = (std::int64_t(count) + PeakChunk::Size - 1) / PeakChunk::Size;
     if (!blocks_.hasRoom(std::min(blocks, LeastBlocks))) return 0;
     std::size_t n = 0;
@@ -186,7 +183,7 @@ void PeakPipeline::runWorker(Step (PeakPipeline::*step)(), Channel<In>& in, Chan
 template <typename In, typename Out>
 void PeakPipeline::runStage(Step (PeakPipeline::*step)(), Channel<In>& in, Channel<Out>& out) {
     int steps = 0;
-    while (!stop_.load(std::memory_order_acquire)) {
+    while (go_.load(std::memory_order_acquire) != Stop) {
         Step done = (this->*step)();
         if (done == Step::Done) {
             // A batch at a time.
@@ -202,7 +199,7 @@ void PeakPipeline::runStage(Step (PeakPipeline::*step)(), Channel<In>& in, Chann
         in.release();
         steps = 0;
         const std::uint32_t inBell = in.bell(), outBell = out.bell();
-        if (stop_.load(std::memory_order_acquire)) break;
+        if (go_.load(std::memory_order_acquire) == Stop) break;
         done = (this->*step)();
         if (done == Step::NoInput) {
             in.awaitItem(inBell);

@@ -8,8 +8,9 @@
 // on the finder's thread, and a Read goes about as fast as the slowest of the
 // three. With two cores, one thread takes both stages. Until the threads
 // run, the stages go on on the finder's thread; on one core, or when no
-// thread can be had, they stay there, run when their results are asked for. The changes are the same either way: no
-// stage's result depends on how the samples are cut.
+// thread can be had, they stay there, run when their results are asked for.
+// The changes are the same either way: no stage's result depends on how the
+// samples are cut.
 #pragma once
 
 #include "Channel.h"
@@ -26,11 +27,7 @@
 
 class PeakPipeline {
   public:
-    enum class Workers {
-        OnLargePieces, // started for the first piece of LargePiece samples or more
-        Never,
-    };
-    PeakPipeline(ChangeKind kind, Workers workers);
+    explicit PeakPipeline(ChangeKind kind);
     ~PeakPipeline();
     PeakPipeline(const PeakPipeline&) = delete;
     PeakPipeline& operator=(const PeakPipeline&) = delete;
@@ -43,6 +40,7 @@ class PeakPipeline {
     // whose end was given.
     const PeakChange* next();
 
+    // The workers start with the first piece of this many samples or more.
     static constexpr std::size_t LargePiece = 4096;
 
   private:
@@ -69,13 +67,14 @@ class PeakPipeline {
     template <typename In, typename Out>
     void runStage(Step (PeakPipeline::*step)(), Channel<In>& in, Channel<Out>& out);
 
-    // With the workers, samples are put only once this many blocks are free
-    // (or all that are offered fit): the first stage is woken for many at once.
+    // Samples are put only once this many blocks are free (or all that are
+    // offered fit): the chunks are whole ones, and a worker's first stage is
+    // woken for many at once.
     static constexpr std::int64_t LeastBlocks = 128;
     static constexpr int PublishEvery = 32;
     static constexpr int FirstSteps = 2;
 
-    Workers workers_;
+    bool asked_ = false;    // whether workers were asked for
     bool starting_ = false; // the workers are started, the stages not yet theirs
     bool running_ = false;  // the stages are the workers'
     int workerCount_ = 0;
@@ -91,8 +90,8 @@ class PeakPipeline {
     alignas(64) PeakRuns runs_;
     PeakItems items_;
     PeakChanges bookkeeping_;
-    alignas(64) std::atomic<bool> stop_{false};
-    std::atomic<int> ready_{0}; // workers running
+    alignas(64) std::atomic<int> ready_{0}; // workers running
+    // The workers' orders: wait for the hand-over, run the stages, or stop.
     static constexpr int Wait = 0, Go = 1, Stop = 2;
     std::atomic<int> go_{Wait};
     WorkerPool::Job signalJob_;

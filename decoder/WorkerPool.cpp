@@ -2,11 +2,9 @@
 // it has ended, and goes back to the idle list.
 #include "WorkerPool.h"
 
-#include <utility>
+#include "SpinWait.h"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include <utility>
 
 struct WorkerPool::Worker {
     std::mutex mutex;
@@ -88,14 +86,7 @@ void WorkerPool::serve(Worker& worker) {
 
 void WorkerPool::Job::wait() {
     if (!ended_) return;
-    // A job told to stop ends within microseconds: a short spin, then a sleep.
-    for (int round = 0; round < 4096 && !ended_->load(std::memory_order_acquire); ++round) {
-#if defined(__SSE2__)
-        _mm_pause();
-#else
-        std::this_thread::yield();
-#endif
-    }
-    while (!ended_->load(std::memory_order_acquire)) ended_->wait(false, std::memory_order_acquire);
+    // A job told to stop ends within microseconds.
+    AwaitChange(*ended_, false);
     ended_.reset();
 }

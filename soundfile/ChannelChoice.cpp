@@ -131,17 +131,3 @@ ChannelPlan ChannelTallies::plan() const {
     const float gain = level > 0 && level < QuietLevel ? std::min(TargetLevel / level, MaxGain) : 1.0f;
     return {heard, gain};
 }
-
-ChannelPlan PlanChannels(ChannelChoice choice, int channels,
-                         const std::function<std::size_t(float* frames, std::size_t count)>& readFrames) {
-    ChannelTallies tallies(choice, channels);
-    tallies.add(readFrames);
-    return tallies.plan();
-}
-
-ChannelPlan PlanChannels(ChannelChoice choice, int channels,
-                         const std::function<std::size_t(std::int16_t* frames, std::size_t count)>& readFrames) {
-    ChannelTallies tallies(choice, channels);
-    tallies.add(readFrames);
-    return tallies.plan();
-}

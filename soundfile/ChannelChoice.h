@@ -27,9 +27,16 @@ struct ChannelTallies {
     ChannelTallies(ChannelTallies&&) noexcept;
     ChannelTallies& operator=(ChannelTallies&&) noexcept;
     ChannelTallies& operator+=(const ChannelTallies& part);
-    // Tallies every frame that readFrames gives, until it gives 0.
+    // Tallies every frame that readFrames gives (interleaved, 0 at the end),
+    // as floats or as 16-bit samples of full scale 32768 (8- and 16-bit PCM
+    // read as shorts), summed in whole numbers.
     void add(const std::function<std::size_t(float* frames, std::size_t count)>& readFrames);
     void add(const std::function<std::size_t(std::int16_t* frames, std::size_t count)>& readFrames);
+    // A mono file has one channel whatever the choice. The strength of a
+    // channel is the variance of its samples, its level the magnitude that one
+    // sample in LevelShare exceeds. A recording heard at a level below
+    // QuietLevel is amplified to TargetLevel, by at most MaxGain; louder ones
+    // are left as they are.
     ChannelPlan plan() const;
 
     static constexpr std::size_t BlockFrames = 8192; // frames tallied at a time
@@ -40,19 +47,6 @@ struct ChannelTallies {
     double frames = 0;  // tallied
     std::vector<ChannelTally> tallies; // the last one for the mean
 };
-
-// A mono file has one channel whatever the choice. readFrames fills
-// interleaved frames and returns how many it gave (0 at the end); it is
-// called until then. The strength of a channel is the variance of its
-// samples, its level the magnitude that one sample in LevelShare exceeds. A
-// recording heard at a level below QuietLevel is amplified to TargetLevel, by
-// at most MaxGain; louder ones are left as they are.
-ChannelPlan PlanChannels(ChannelChoice choice, int channels,
-                         const std::function<std::size_t(float* frames, std::size_t count)>& readFrames);
-// The same plan from 16-bit samples, full scale 32768 (8- and 16-bit PCM read
-// as shorts), summed in whole numbers.
-ChannelPlan PlanChannels(ChannelChoice choice, int channels,
-                         const std::function<std::size_t(std::int16_t* frames, std::size_t count)>& readFrames);
 
 // A sample's value in -1 to 1: a float as it is, a short as libsndfile's
 // normalised float of it, s / 32768 (exact).
