@@ -10,7 +10,7 @@ packages=(
   libsndfile1-dev libsoxr-dev sox
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-dev
-  libcli11-dev desktop-file-utils dpkg-dev help2man lintian man-db bash-completion
+  libcli11-dev nlohmann-json3-dev desktop-file-utils dpkg-dev help2man lintian man-db bash-completion
   xvfb xauth xdotool imagemagick x11-utils
   mame-tools
   fonts-dejavu-core
