@@ -13,6 +13,7 @@
 #include "DiskNames.h"
 #include "FilePaths.h"
 #include "IoError.h"
+#include "JsonRun.h"
 #include "Lister.h"
 #include "OutputChecks.h"
 #include "ProgramFile.h"
@@ -31,13 +32,16 @@ namespace {
 int RunList(const std::string& path) {
     try {
         const basic::Listing listing = basic::ListProgram(basic::ReadProgramImage(path));
+        ReportListing(path, listing);
         std::cout << basic::ListingText(listing) << std::flush;
         std::cerr << path << ": " << basic::ListingSummary(listing) << "\n";
         return ExitOk;
     } catch (const basic::NotAProgram& why) {
         std::cerr << "lorvenix-cli list: " << path << " is not a program: " << why.what() << "\n";
+        ReportError(why.what());
     } catch (const IoError& error) {
         std::cerr << "lorvenix-cli list: " << error.what() << "\n";
+        ReportError(error.what());
     }
     return ExitBadUsage;
 }
@@ -104,9 +108,13 @@ std::string ProgramSummary(const std::string& path) {
 
 void AddListCommand(CLI::App& root, int& exitCode) {
     auto path = std::make_shared<std::string>();
+    auto json = std::make_shared<bool>(false);
     CLI::App* list = root.add_subcommand("list", "Print the listing of the BASIC program in a TI file, as LIST shows it");
     list->add_option("FILE", *path, "The TI file (FIAD or TIFILES)")->required();
-    list->callback([path, &exitCode] { exitCode = RunList(*path); });
+    AddJsonOption(*list, *json, "file, program: its dialect, lines and protection");
+    list->callback([path, json, &exitCode] {
+        exitCode = RunWithJson(*json, "list", {}, [path] { return RunList(*path); });
+    });
 }
 
 void AddBasicCommand(CLI::App& root, int& exitCode) {

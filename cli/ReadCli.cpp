@@ -14,6 +14,7 @@
 #include "ContainerConversion.h"
 #include "DecoderState.h"
 #include "IoError.h"
+#include "JsonRun.h"
 #include "MemoryWindow.h"
 #include "NothingFound.h"
 #include "NoiseLevel.h"
@@ -47,6 +48,7 @@ struct ReadArgs {
     std::string report; // the SVG picture of the tape, for one WAV file
     bool force = false; // replace files of the names the outputs take
     Container format = Container::Fiad;
+    bool json = false; // the results as a JSON document on stdout
 };
 
 // The noise level with the window's rules and texts: a byte, and
@@ -99,6 +101,7 @@ std::string Summary(const TapeFileDone& row, const std::string& folder) {
 int ReadFailed(const std::string& why) {
     std::cout.flush();
     std::cerr << "lorvenix-cli read: " << why << "\n";
+    ReportError(why);
     return ExitBadUsage;
 }
 
@@ -113,7 +116,8 @@ int ReadWavs(const ReadArgs& a, const std::vector<std::string>& wavs, const std:
     TapeTimeline timeline;
     if (!a.report.empty()) options.timeline = &timeline;
     ReadResults results;
-    options.listener = &results;
+    TapeListeners told({&results, &ReportReading(wavs, fiad, a.exact)});
+    options.listener = &told;
     const auto state = std::make_unique<DecoderState>();
     DecodedFileList decoded;
     ReadProgress progress(*state);
@@ -262,5 +266,8 @@ void AddReadCommand(CLI::App& root, int& exitCode) {
     read->add_flag("--debug", args->debug, "Extra log lines, as in the window's debug mode");
     AddFormatOption(*read, args->format,
                     "The container of the files written: fiad (default) or tifiles");
-    read->callback([args, &exitCode] { exitCode = RunRead(*args); });
+    AddJsonOption(*read, args->json, "readings: each recording's tape files and their records");
+    read->callback([args, &exitCode] {
+        exitCode = RunWithJson(args->json, "read", {{"--report", args->report}}, [args] { return RunRead(*args); });
+    });
 }

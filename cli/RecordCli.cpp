@@ -9,6 +9,7 @@
 // --files N ends the recording after N complete tape files.
 #include "CliCommands.h"
 
+#include "JsonRun.h"
 #include "OutputChecks.h"
 #include "RecordDecoding.h"
 #include "SoundSession.h"
@@ -36,6 +37,7 @@ struct RecordArgs {
     bool exact = false;
     unsigned files = 0; // 0: no limit
     bool force = false;
+    bool json = false; // with --decode: the results as a JSON document on stdout
 };
 
 constexpr int LevelWidth = 32;
@@ -131,5 +133,9 @@ void AddRecordCommand(CLI::App& root, int& exitCode) {
     record->add_flag("--force", args->force,
                      "With --decode: replace files of the names the outputs take; without it record refuses "
                      "when any of them exists");
-    record->callback([args, &exitCode] { exitCode = RunRecord(*args); });
+    AddJsonOption(*record, args->json, "with --decode, readings: the tape's files and their records")
+        ->needs("--decode");
+    record->callback([args, &exitCode] {
+        exitCode = RunWithJson(args->json, "record", {{"WAV", args->wav}}, [args] { return RunRecord(*args); });
+    });
 }

@@ -39,6 +39,7 @@ class RecordDecoding {
     std::string base_;
     bool exact_;
     TapeFileLines lines_;
+    TapeListeners told_; // lines_ and the --json document
     SignalLevels levels_;
     MemoryWindow window_;
     DecodedFileList decoded_;
