@@ -4,14 +4,17 @@
 // before the tape has ended), a line for each, and a WAV file that reads back
 // to the very same files; --files N ends the recording after N tape files
 // (here with the exact decoder);
-// SIGTERM finishes the WAV file and keeps the files written so far. The
+// SIGTERM finishes the WAV file and keeps the files written so far; --json
+// gives the live reading's files as a document on stdout. The
 // delay from a tape file's end in the sound to its file on disk is printed.
 #include "ByteFiles.h"
 #include "ShellRun.h"
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 #include <thread>
 
 namespace {
@@ -133,6 +136,40 @@ TEST_F(LiveDecodeTest, FilesOptionEndsTheRecordingAfterThatManyFiles) {
     const Bytes wav = ReadAll(recorded());
     ASSERT_GT(wav.size(), 44u);
     EXPECT_EQ(wav[40] | wav[41] << 8 | wav[42] << 16 | wav[43] << 24, int(wav.size() - 44));
+}
+
+// The lines for people go to standard error, the document to standard output.
+TEST_F(LiveDecodeTest, JsonGivesTheFilesOfTheLiveReading) {
+    const std::string recorder = startRecording("--files 1 --exact --json");
+    const std::string player = startPlaying();
+    WaitFor(recorder);
+    Shell(temp, "kill " + player);
+    WaitFor(player);
+    const std::string text = out();
+    ASSERT_TRUE(nlohmann::json::accept(text)) << text;
+    const nlohmann::json doc = nlohmann::json::parse(text);
+    EXPECT_EQ(doc["command"], "record");
+    EXPECT_EQ(doc["status"], 0) << doc;
+    EXPECT_EQ(doc["reason"], "ok");
+    ASSERT_EQ(doc["readings"].size(), 1u) << doc;
+    const nlohmann::json& reading = doc["readings"][0];
+    EXPECT_EQ(reading["recordings"], nlohmann::json::array({recorded()}));
+    EXPECT_EQ(reading["decoder"], "exact");
+    EXPECT_FALSE(reading["read_again"]);
+    ASSERT_EQ(reading["files"].size(), 1u) << reading;
+    const nlohmann::json& file = reading["files"][0];
+    EXPECT_EQ(file["path"], temp / "LIVE1");
+    EXPECT_TRUE(file["complete"]);
+    EXPECT_EQ(file["records"].size(), file["header_records"].get<std::size_t>());
+    for (const nlohmann::json& record : file["records"]) EXPECT_EQ(record["state"], "good") << record;
+    // One of the tape's files (the first, unless the sound began late), as it was written.
+    const Bytes written = ReadAll(temp / "LIVE1");
+    EXPECT_TRUE(std::any_of(originals_.begin(), originals_.end(), [&written](const std::string& original) {
+        const Bytes o = ReadAll(original);
+        return written.size() == o.size() && std::equal(written.begin() + 10, written.end(), o.begin() + 10);
+    }));
+    const Bytes err = ReadAll(temp / "record.err");
+    EXPECT_NE(std::string(err.begin(), err.end()).find("LIVE1: "), std::string::npos);
 }
 
 TEST_F(LiveDecodeTest, TermFinishesTheRecordingAndKeepsTheFilesWritten) {
