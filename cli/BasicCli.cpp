@@ -111,7 +111,7 @@ void AddListCommand(CLI::App& root, int& exitCode) {
     auto json = std::make_shared<bool>(false);
     CLI::App* list = root.add_subcommand("list", "Print the listing of the BASIC program in a TI file, as LIST shows it");
     list->add_option("FILE", *path, "The TI file (FIAD or TIFILES)")->required();
-    AddJsonOption(*list, *json, "file, program: its dialect, lines and protection");
+    AddJsonOption(*list, *json, "file, program: its dialect, whether it is protected, and its lines");
     list->callback([path, json, &exitCode] {
         exitCode = RunWithJson(*json, "list", {}, [path] { return RunList(*path); });
     });

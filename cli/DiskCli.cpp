@@ -112,8 +112,11 @@ void AddDiskCommand(CLI::App& root, int& exitCode) {
         ->needs(extract);
     AddFormatOption(*disk, args->format, "With --extract: the container to make (default: fiad)")
         ->needs(extract);
-    AddJsonOption(*disk, args->json, "image, catalog: the volume and its files")->excludes(extract);
+    AddJsonOption(*disk, args->json,
+                  "image, catalog: the volume, its geometry and free space, and each file's name, type, sectors, "
+                  "bytes and records");
     disk->callback([args, &exitCode] {
-        exitCode = RunWithJson(args->json, "disk", {}, [args] { return RunDisk(*args); });
+        const JsonRefusal extract{!args->extract.empty(), "lists the image's files: it does not go with --extract"};
+        exitCode = RunWithJson(args->json, "disk", {extract}, [args] { return RunDisk(*args); });
     });
 }

@@ -66,6 +66,11 @@ class StandardOutputTaken {
 
 } // namespace
 
+const char* const JsonReadingsHelp =
+    "readings: for each recording its reason, the end of the reading and its tape files (name, path, "
+    "complete, status, the header's record count, cell, speed, place on the tape), each with its records "
+    "(index, state: good, recovered, repaired, unchecked or lost, place on the tape, speed)";
+
 CLI::Option* AddJsonOption(CLI::App& command, bool& wanted, const std::string& holds) {
     return command.add_flag("--json", wanted,
                             "Write the results as one JSON document to standard output, every other line to "
@@ -73,16 +78,12 @@ CLI::Option* AddJsonOption(CLI::App& command, bool& wanted, const std::string& h
                                 holds + " (see the README, Results for scripts)");
 }
 
-int RunWithJson(bool wanted, const std::string& command,
-                const std::vector<std::pair<std::string, std::string>>& dataOutputs,
+int RunWithJson(bool wanted, const std::string& command, const std::vector<JsonRefusal>& refusals,
                 const std::function<int()>& run) {
-    if (wanted) {
-        for (const auto& [option, value] : dataOutputs) {
-            if (value == "-") {
-                std::cerr << "lorvenix-cli " << command << ": --json writes its document to standard output, and "
-                          << option << " - would write there too; give " << option << " a file name\n";
-                return ExitBadUsage;
-            }
+    for (const JsonRefusal& refusal : refusals) {
+        if (wanted && refusal.applies) {
+            std::cerr << "lorvenix-cli " << command << ": --json " << refusal.why << "\n";
+            return ExitBadUsage;
         }
     }
     JsonRunState state;

@@ -10,14 +10,13 @@
 //     "reason"   why, as a stable word: "ok" for 0; for 1 the reason of the
 //                first reading that is not "ok" (JsonReport.h); "error" for 2
 //     "errors"   the error texts it said on standard error, where known
-// and the parts its hooks report below while it runs. A data output on
-// standard output ("-") beside --json is refused before anything runs, since
-// both would want it.
+// and the parts its hooks report below while it runs. --json where it cannot
+// be (beside a data output on standard output, which both would want, or an
+// option it does not go with) is refused before anything runs.
 #pragma once
 
 #include <functional>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace CLI {
@@ -34,11 +33,18 @@ class TapeListener;
 
 // The --json flag; its help names what the document holds besides the top level.
 CLI::Option* AddJsonOption(CLI::App& command, bool& wanted, const std::string& holds);
+// What holds says of the readings of read and record.
+extern const char* const JsonReadingsHelp;
 
-// dataOutputs: the options that can write data to standard output, each as
-// (its name, its value). Gives the sub-command's exit status.
-int RunWithJson(bool wanted, const std::string& command,
-                const std::vector<std::pair<std::string, std::string>>& dataOutputs,
+// A use of the sub-command that --json does not go with, and why, said after
+// "--json" ("writes its document to standard output, where --report - would write too").
+struct JsonRefusal {
+    bool applies;
+    std::string why;
+};
+
+// Refuses --json where a refusal applies; else runs the sub-command and gives its exit status.
+int RunWithJson(bool wanted, const std::string& command, const std::vector<JsonRefusal>& refusals,
                 const std::function<int()>& run);
 
 // The hooks of the sub-commands, each adding to the document of the run going on:

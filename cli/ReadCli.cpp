@@ -266,8 +266,10 @@ void AddReadCommand(CLI::App& root, int& exitCode) {
     read->add_flag("--debug", args->debug, "Extra log lines, as in the window's debug mode");
     AddFormatOption(*read, args->format,
                     "The container of the files written: fiad (default) or tifiles");
-    AddJsonOption(*read, args->json, "readings: each recording's tape files and their records");
+    AddJsonOption(*read, args->json, JsonReadingsHelp);
     read->callback([args, &exitCode] {
-        exitCode = RunWithJson(args->json, "read", {{"--report", args->report}}, [args] { return RunRead(*args); });
+        const JsonRefusal report{args->report == "-", "writes its document to standard output, where --report - "
+                                                      "would write too: give --report a file name"};
+        exitCode = RunWithJson(args->json, "read", {report}, [args] { return RunRead(*args); });
     });
 }

@@ -133,9 +133,11 @@ void AddRecordCommand(CLI::App& root, int& exitCode) {
     record->add_flag("--force", args->force,
                      "With --decode: replace files of the names the outputs take; without it record refuses "
                      "when any of them exists");
-    AddJsonOption(*record, args->json, "with --decode, readings: the tape's files and their records")
-        ->needs("--decode");
+    AddJsonOption(*record, args->json, JsonReadingsHelp);
     record->callback([args, &exitCode] {
-        exitCode = RunWithJson(args->json, "record", {{"WAV", args->wav}}, [args] { return RunRecord(*args); });
+        const JsonRefusal decode{!args->decode, "tells what --decode reads: give --decode too"};
+        const JsonRefusal wav{args->wav == "-", "writes its document to standard output, where WAV - would write "
+                                                "too: give the recording a file name"};
+        exitCode = RunWithJson(args->json, "record", {decode, wav}, [args] { return RunRecord(*args); });
     });
 }

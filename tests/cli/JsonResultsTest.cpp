@@ -245,10 +245,10 @@ TEST_F(JsonResultsTest, JsonBesideAnotherUseOfStandardOutputIsRefused) {
     struct Case {
         std::string args, says;
     } cases[] = {
-        {"read --json --fiad '" + (temp / "R") + "' --report - " + file, "--report - would write there too"},
-        {"record --json --decode -", "WAV - would write there too"},
-        {"record --json '" + (temp / "rec.wav") + "'", "--json requires --decode"},
-        {"disk --json '" + (temp / "d.dsk") + "' --extract HELLO", "--extract excludes --json"},
+        {"read --json --fiad '" + (temp / "R") + "' --report - " + file, "--json writes its document to standard output, where --report - would write too"},
+        {"record --json --decode -", "where WAV - would write too"},
+        {"record --json '" + (temp / "rec.wav") + "'", "--json tells what --decode reads"},
+        {"disk --json '" + (temp / "d.dsk") + "' --extract HELLO", "--json lists the image's files: it does not go with --extract"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args);
