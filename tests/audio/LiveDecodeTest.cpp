@@ -5,10 +5,12 @@
 // to the very same files; --files N ends the recording after N tape files
 // (here with the exact decoder);
 // SIGTERM finishes the WAV file and keeps the files written so far; --json
-// gives the live reading's files as a document on stdout. The
+// gives the live reading's files as a document on stdout, or, for a tape with
+// a record lost, those of the reading again from the WAV file. The
 // delay from a tape file's end in the sound to its file on disk is printed.
 #include "ByteFiles.h"
 #include "ShellRun.h"
+#include "TapeImage.h"
 
 #include <algorithm>
 #include <chrono>
@@ -170,6 +172,35 @@ TEST_F(LiveDecodeTest, JsonGivesTheFilesOfTheLiveReading) {
     }));
     const Bytes err = ReadAll(temp / "record.err");
     EXPECT_NE(std::string(err.begin(), err.end()).find("LIVE1: "), std::string::npos);
+}
+
+// The live reading leaves the file incomplete, so the WAV file is read again:
+// the document gives that reading's file alone, still incomplete.
+TEST_F(LiveDecodeTest, JsonGivesTheReadingAgainInPlaceOfTheLiveOne) {
+    const std::vector<RecordBytes> records = PatternRecords(3);
+    const RecordBytes other = PatternRecord(9);
+    TapeImage damaged;
+    damaged.noise(22050, 3).leader().count(3, 3).record(records[0]);
+    damaged.copy(records[1], Checksum(records[1]) ^ 0x10).copy(other, Checksum(other) ^ 0x10);
+    damaged.record(records[2]).byte(0).noise(22050, 3);
+    damaged.writeWav(tape());
+    const std::string recorder = startRecording("--seconds 12 --json");
+    startPlaying();
+    WaitFor(recorder);
+    const std::string text = out();
+    ASSERT_TRUE(nlohmann::json::accept(text)) << text;
+    const nlohmann::json doc = nlohmann::json::parse(text);
+    EXPECT_EQ(doc["status"], 1) << doc;
+    EXPECT_EQ(doc["reason"], "files with errors");
+    ASSERT_EQ(doc["readings"].size(), 1u) << doc;
+    const nlohmann::json& reading = doc["readings"][0];
+    EXPECT_TRUE(reading["read_again"]);
+    EXPECT_EQ(reading["decoder"], "robust");
+    EXPECT_EQ(reading["reason"], "files with errors");
+    ASSERT_EQ(reading["files"].size(), 1u) << reading;
+    EXPECT_FALSE(reading["files"][0]["complete"]);
+    EXPECT_EQ(reading["files"][0]["header_records"], 3);
+    EXPECT_EQ(reading["files"][0]["path"], temp / "LIVE1");
 }
 
 TEST_F(LiveDecodeTest, TermFinishesTheRecordingAndKeepsTheFilesWritten) {
