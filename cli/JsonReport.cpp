@@ -12,19 +12,28 @@ namespace {
 
 const char* StateWord(RecordState state) {
     switch (state) {
-    case RecordState::Good: return "good";
-    case RecordState::Recovered: return "recovered";
-    case RecordState::Repaired: return "repaired";
-    case RecordState::Unchecked: return "unchecked";
-    case RecordState::Lost: return "lost";
+    case RecordState::Good:
+        return "good";
+    case RecordState::Recovered:
+        return "recovered";
+    case RecordState::Repaired:
+        return "repaired";
+    case RecordState::Unchecked:
+        return "unchecked";
+    case RecordState::Lost:
+        return "lost";
     }
     return "lost";
 }
 
 // A measure the decoder gives as 0 when it did not measure it.
-json Measured(double value) { return value == 0 ? json(nullptr) : json(value); }
+json Measured(double value) {
+    return value == 0 ? json(nullptr) : json(value);
+}
 
-double Seconds(std::int64_t samples) { return double(samples) / TapeRate; }
+double Seconds(std::int64_t samples) {
+    return double(samples) / TapeRate;
+}
 
 std::string EndReason(const TapeReadEnd& e) {
     if (e.cancelled) return "cancelled";
@@ -36,14 +45,12 @@ std::string EndReason(const TapeReadEnd& e) {
 
 } // namespace
 
-JsonReading::JsonReading(const std::vector<std::string>& recordings, const std::string& base, bool exact)
+JsonReading::JsonReading(const std::vector<std::string>& recordings, const std::string& base,
+                         bool exact)
     : folder_(ExtractFilePath(base)) {
-    reading_ = {{"recordings", recordings},
-                {"decoder", exact ? "exact" : "robust"},
-                {"read_again", false},
-                {"reason", reason_},
-                {"end", nullptr},
-                {"files", json::array()}};
+    reading_ = {{"recordings", recordings}, {"decoder", exact ? "exact" : "robust"},
+                {"read_again", false},      {"reason", reason_},
+                {"end", nullptr},           {"files", json::array()}};
 }
 
 void JsonReading::fileFound(const TapeFileFound& e) {
@@ -72,7 +79,8 @@ void JsonReading::recordRead(const TapeRecordRead& e) {
 
 void JsonReading::fileDone(const TapeFileDone& e) {
     // A file stopped before its header was told (the file list is full) has only this.
-    if (file_.is_null()) file_ = {{"number", e.number}, {"name", e.name}, {"records", json::array()}};
+    if (file_.is_null())
+        file_ = {{"number", e.number}, {"name", e.name}, {"records", json::array()}};
     json records = std::move(file_["records"]);
     file_.erase("records");
     const bool written = !e.name.empty();
@@ -92,12 +100,9 @@ void JsonReading::fileDone(const TapeFileDone& e) {
 }
 
 void JsonReading::ended(const TapeReadEnd& e) {
-    reading_["end"] = {{"samples", e.samples},
-                       {"seconds", Seconds(e.samples)},
-                       {"files_found", e.filesFound},
-                       {"files_with_error", e.filesWithError},
-                       {"cancelled", e.cancelled},
-                       {"file_list_full", e.fileListFull}};
+    reading_["end"] = {{"samples", e.samples},        {"seconds", Seconds(e.samples)},
+                       {"files_found", e.filesFound}, {"files_with_error", e.filesWithError},
+                       {"cancelled", e.cancelled},    {"file_list_full", e.fileListFull}};
     reason_ = EndReason(e);
 }
 

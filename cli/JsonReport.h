@@ -36,7 +36,6 @@
 #include "TapeEvents.h"
 
 #include <nlohmann/json.hpp>
-
 #include <string>
 #include <vector>
 
@@ -64,8 +63,8 @@ class JsonReading : public TapeListener {
   private:
     nlohmann::ordered_json reading_;
     nlohmann::ordered_json files_ = nlohmann::ordered_json::array();
-    nlohmann::ordered_json file_;    // the tape file being read; null between files
-    std::string folder_;     // of the FIAD files, with its separator, or empty
+    nlohmann::ordered_json file_; // the tape file being read; null between files
+    std::string folder_;          // of the FIAD files, with its separator, or empty
     std::string reason_ = "not read";
 };
 

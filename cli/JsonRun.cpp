@@ -4,10 +4,9 @@
 #include "JsonReport.h"
 
 #include <CLI/CLI.hpp>
-#include <nlohmann/json.hpp>
-
 #include <iostream>
 #include <memory>
+#include <nlohmann/json.hpp>
 
 namespace {
 
@@ -46,7 +45,8 @@ std::string Reason(const JsonRunState& state, int status) {
 // standard error until the run ends.
 class StandardOutputTaken {
   public:
-    explicit StandardOutputTaken(bool taken) : kept_(taken ? std::cout.rdbuf(std::cerr.rdbuf()) : nullptr) {}
+    explicit StandardOutputTaken(bool taken)
+        : kept_(taken ? std::cout.rdbuf(std::cerr.rdbuf()) : nullptr) {}
     ~StandardOutputTaken() {
         if (kept_) std::cout.rdbuf(kept_);
     }
@@ -57,7 +57,9 @@ class StandardOutputTaken {
         std::cout.flush();
         std::ostream out(kept_);
         // A name or a listing line that is no UTF-8 keeps its other characters.
-        out << document.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n' << std::flush;
+        out << document.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace)
+            << '\n'
+            << std::flush;
     }
 
   private:
@@ -67,15 +69,18 @@ class StandardOutputTaken {
 } // namespace
 
 const char* const JsonReadingsHelp =
-    "readings: for each recording its reason, the end of the reading and its tape files (name, path, "
-    "complete, status, the header's record count, cell, speed, place on the tape), each with its records "
+    "readings: for each recording its reason, the end of the reading and its tape files (name, "
+    "path, "
+    "complete, status, the header's record count, cell, speed, place on the tape), each with its "
+    "records "
     "(index, state: good, recovered, repaired, unchecked or lost, place on the tape, speed)";
 
 CLI::Option* AddJsonOption(CLI::App& command, bool& wanted, const std::string& holds) {
-    return command.add_flag("--json", wanted,
-                            "Write the results as one JSON document to standard output, every other line to "
-                            "standard error: command, status, reason (ok, or why not), errors, " +
-                                holds + " (see the README, Results for scripts)");
+    return command.add_flag(
+        "--json", wanted,
+        "Write the results as one JSON document to standard output, every other line to "
+        "standard error: command, status, reason (ok, or why not), errors, " +
+            holds + " (see the README, Results for scripts)");
 }
 
 int RunWithJson(bool wanted, const std::string& command, const std::vector<JsonRefusal>& refusals,
@@ -92,13 +97,14 @@ int RunWithJson(bool wanted, const std::string& command, const std::vector<JsonR
     const auto finish = [&](int status) {
         if (!wanted) return;
         nlohmann::ordered_json document = {{"command", command},
-                                   {"status", status},
-                                   {"reason", Reason(state, status)},
-                                   {"errors", state.errors}};
+                                           {"status", status},
+                                           {"reason", Reason(state, status)},
+                                           {"errors", state.errors}};
         document.update(state.document);
         if (!state.readings.empty()) {
             document["readings"] = nlohmann::ordered_json::array();
-            for (const auto& reading : state.readings) document["readings"].push_back(reading->document());
+            for (const auto& reading : state.readings)
+                document["readings"].push_back(reading->document());
         }
         output.write(document);
     };
@@ -113,13 +119,15 @@ int RunWithJson(bool wanted, const std::string& command, const std::vector<JsonR
     }
 }
 
-TapeListener& ReportReading(const std::vector<std::string>& recordings, const std::string& base, bool exact) {
+TapeListener& ReportReading(const std::vector<std::string>& recordings, const std::string& base,
+                            bool exact) {
     auto& readings = State().readings;
     readings.push_back(std::make_unique<JsonReading>(recordings, base, exact));
     return *readings.back();
 }
 
-TapeListener& ReportReadingAgain(const std::vector<std::string>& recordings, const std::string& base) {
+TapeListener& ReportReadingAgain(const std::vector<std::string>& recordings,
+                                 const std::string& base) {
     if (State().readings.empty()) ReportReading(recordings, base, false);
     JsonReading& latest = *State().readings.back();
     latest.readAgain();
@@ -136,4 +144,6 @@ void ReportListing(const std::string& file, const basic::Listing& listing) {
     State().document["program"] = ListingJson(listing);
 }
 
-void ReportError(const std::string& text) { State().errors.push_back(text); }
+void ReportError(const std::string& text) {
+    State().errors.push_back(text);
+}

@@ -49,10 +49,12 @@ int RunWithJson(bool wanted, const std::string& command, const std::vector<JsonR
 
 // The hooks of the sub-commands, each adding to the document of the run going on:
 // a reading of recordings into files named after base: the listener to tell its events.
-TapeListener& ReportReading(const std::vector<std::string>& recordings, const std::string& base, bool exact);
+TapeListener& ReportReading(const std::vector<std::string>& recordings, const std::string& base,
+                            bool exact);
 // The latest reading (of recordings into base) begins again: the tape is read
 // once more, by the robust decoder, and its files replace the ones told so far.
-TapeListener& ReportReadingAgain(const std::vector<std::string>& recordings, const std::string& base);
+TapeListener& ReportReadingAgain(const std::vector<std::string>& recordings,
+                                 const std::string& base);
 // A disk image's catalogue, a program's listing, an error text said on standard error.
 void ReportCatalog(const std::string& image, const disk::Catalog& catalog);
 void ReportListing(const std::string& file, const basic::Listing& listing);

@@ -1,16 +1,16 @@
 // lorvenix-cli --json: the document on standard output parsed back, the human
 // text on standard error. A clean tape (robust and exact, two recordings in
-// one call), a tape with a record lost and one with no tape file; a disk
+// one call), a tape with a record lost (and mended by a second take) and one
+// with no tape file; a disk
 // image and a damaged one; a program's listing and a file that holds none;
 // --json beside a data output on standard output, or beside an option it
 // does not go with, refused with nothing on standard output.
 #include "ShellRun.h"
 #include "TapeImage.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
-
-#include <filesystem>
 
 namespace {
 
@@ -100,8 +100,8 @@ TEST_F(JsonResultsTest, CleanTapeGivesEveryFileAndRecordGoodAndItsPlace) {
     EXPECT_LT(reading["files"][0]["end_sample"], reading["files"][1]["start_sample"]);
 
     // The exact decoder measures no cell or speed; two recordings give two readings.
-    tape.writeWav(temp / "again.wav");
-    doc = run("read --json --exact --noise 20 " + wav(tape, "one.wav") + " " + wav(tape, "two.wav"));
+    doc =
+        run("read --json --exact --noise 20 " + wav(tape, "one.wav") + " " + wav(tape, "two.wav"));
     ASSERT_EQ(last.status, 0) << last.err;
     EXPECT_NE(last.err.find("== " + (temp / "two.wav")), std::string::npos) << last.err;
     ASSERT_EQ(doc["readings"].size(), 2u);
@@ -116,14 +116,18 @@ TEST_F(JsonResultsTest, CleanTapeGivesEveryFileAndRecordGoodAndItsPlace) {
 
 // Both copies of the second record unreadable (each of other data and failing
 // its checksum): the file is not complete, the reading says why, and no record
-// is passed off as good that was not read.
+// is passed off as good that was not read; with a second take, it is mended.
 TEST_F(JsonResultsTest, TapeWithARecordLostFailsAndSaysWhichFile) {
     const std::vector<RecordBytes> records = PatternRecords(4);
     const RecordBytes other = PatternRecord(9);
     TapeImage tape;
     tape.noise(5000, 19).leader().count(4, 4).record(records[0]);
     tape.copy(records[1], Checksum(records[1]) ^ 0x10).copy(other, Checksum(other) ^ 0x10);
-    tape.record(records[2]).record(records[3]).byte(0).noise(3000, 19).tapeFile(PatternRecords(2, 1));
+    tape.record(records[2])
+        .record(records[3])
+        .byte(0)
+        .noise(3000, 19)
+        .tapeFile(PatternRecords(2, 1));
     const json doc = run("read --json --fiad '" + (temp / "T") + "' " + wav(tape, "tape.wav"));
     EXPECT_EQ(last.status, 1) << last.err;
     EXPECT_EQ(doc["status"], 1);
@@ -140,8 +144,8 @@ TEST_F(JsonResultsTest, TapeWithARecordLostFailsAndSaysWhichFile) {
     int good = 0;
     for (const json& record : damaged["records"]) {
         const std::string state = record["state"];
-        EXPECT_TRUE(state == "good" || state == "recovered" || state == "repaired" || state == "unchecked" ||
-                    state == "lost")
+        EXPECT_TRUE(state == "good" || state == "recovered" || state == "repaired" ||
+                    state == "unchecked" || state == "lost")
             << state;
         good += state == "good";
     }
@@ -151,6 +155,21 @@ TEST_F(JsonResultsTest, TapeWithARecordLostFailsAndSaysWhichFile) {
     const json& next = reading["files"].back();
     EXPECT_TRUE(next["complete"]) << next;
     EXPECT_EQ(next["header_records"], 2);
+
+    // A clean take of the same tape mends it: the record says where it was taken from.
+    TapeImage clean;
+    clean.noise(7000, 19).tapeFile(records).noise(3000, 19).tapeFile(PatternRecords(2, 1));
+    const json merged = run("read --json --merge --force --fiad '" + (temp / "T") + "' " +
+                            wav(tape, "tape.wav") + " " + wav(clean, "clean.wav"));
+    EXPECT_EQ(last.status, 0) << last.err;
+    EXPECT_EQ(merged["readings"][0]["recordings"],
+              json::array({temp / "tape.wav", temp / "clean.wav"}));
+    const json& mended = merged["readings"][0]["files"][0];
+    EXPECT_TRUE(mended["complete"]) << mended;
+    ASSERT_EQ(mended["records"].size(), 4u) << mended;
+    for (int r = 0; r < 4; ++r)
+        EXPECT_EQ(mended["records"][r].contains("from"), r == 1) << mended["records"][r];
+    EXPECT_NE(mended["records"][1]["from"].get<std::string>().find("clean.wav"), std::string::npos);
 }
 
 TEST_F(JsonResultsTest, NoTapeFileAndErrorsStillGiveTheDocument) {
@@ -182,7 +201,10 @@ TEST_F(JsonResultsTest, NoTapeFileAndErrorsStillGiveTheDocument) {
 }
 
 TEST_F(JsonResultsTest, DiskImageGivesItsVolumeAndFiles) {
-    ASSERT_EQ(RunCli(temp, "doad '" + (temp / "disk.dsk") + "' '" + Samples + "HELLO' --volume RESCUE").status, 0);
+    ASSERT_EQ(
+        RunCli(temp, "doad '" + (temp / "disk.dsk") + "' '" + Samples + "HELLO' --volume RESCUE")
+            .status,
+        0);
     json doc = run("disk --json '" + (temp / "disk.dsk") + "'");
     ASSERT_EQ(last.status, 0) << last.err;
     EXPECT_EQ(doc["command"], "disk");
@@ -202,7 +224,9 @@ TEST_F(JsonResultsTest, DiskImageGivesItsVolumeAndFiles) {
     EXPECT_EQ(file["bytes"], 256);
     EXPECT_EQ(file["records"], 4);
     // The table, on standard error, says the same.
-    EXPECT_NE(last.err.find("HELLO      PROGRAM            1      256        4\n"), std::string::npos) << last.err;
+    EXPECT_NE(last.err.find("HELLO      PROGRAM            1      256        4\n"),
+              std::string::npos)
+        << last.err;
 
     // A damaged image: the reason, and no catalogue.
     Bytes image = ReadAll(temp / "disk.dsk");
@@ -225,7 +249,8 @@ TEST_F(JsonResultsTest, ListGivesTheProgramsLines) {
     EXPECT_FALSE(program["protected"]);
     EXPECT_EQ(program["line_count"], 5);
     std::string text;
-    for (const json& line : program["lines"]) text += line.get<std::string>() + "\n";
+    for (const json& line : program["lines"])
+        text += line.get<std::string>() + "\n";
     const Bytes bas = ReadAll(Samples + "hello.bas");
     EXPECT_EQ(text, std::string(bas.begin(), bas.end()));
     EXPECT_NE(last.err.find(text), std::string::npos) << last.err;
@@ -245,10 +270,12 @@ TEST_F(JsonResultsTest, JsonBesideAnotherUseOfStandardOutputIsRefused) {
     struct Case {
         std::string args, says;
     } cases[] = {
-        {"read --json --fiad '" + (temp / "R") + "' --report - " + file, "--json writes its document to standard output, where --report - would write too"},
+        {"read --json --fiad '" + (temp / "R") + "' --report - " + file,
+         "--json writes its document to standard output, where --report - would write too"},
         {"record --json --decode -", "where WAV - would write too"},
         {"record --json '" + (temp / "rec.wav") + "'", "--json tells what --decode reads"},
-        {"disk --json '" + (temp / "d.dsk") + "' --extract HELLO", "--json lists the image's files: it does not go with --extract"},
+        {"disk --json '" + (temp / "d.dsk") + "' --extract HELLO",
+         "--json lists the image's files: it does not go with --extract"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args);
