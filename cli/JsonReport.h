@@ -6,6 +6,12 @@
 //     "decoder"           "robust" or "exact"
 //     "read_again"        the tape was read once more from the recording
 //                         (record --decode), and these are that reading's files
+//     "reason"            "ok", "no tape file", "files with errors",
+//                         "cancelled", "file list full" or "not read" (an
+//                         error ended it before its end)
+//     "end"               "samples", "seconds", "files_found",
+//                         "files_with_error", "cancelled", "file_list_full"
+//                         as the end tells them; null before it
 //     "files"             each tape file found, in tape order:
 //         "number", "name" (its FIAD file's name), "path" (where it was
 //         written; null when it was not), "written", "listed" (it has a row
@@ -24,11 +30,6 @@
 //         (the reading it was taken from, when not the file's own; absent
 //         otherwise), "start_sample", "start_seconds", "speed" (null when not
 //         measured)
-//     "ended"             the reading came to its end (false: an error ended it)
-//     "samples", "seconds", "files_found", "files_with_error", "cancelled",
-//     "file_list_full"    as the end tells them (null before it)
-//     "reason"            "ok", "no tape file", "files with errors",
-//                         "cancelled", "file list full" or "not read"
 // CatalogJson gives a disk image's volume and files; ListingJson a program's
 // dialect, lines and protection (README: "Results for scripts").
 #pragma once

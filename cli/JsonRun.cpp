@@ -69,11 +69,10 @@ class StandardOutputTaken {
 } // namespace
 
 const char* const JsonReadingsHelp =
-    "readings: for each recording its reason, the end of the reading and its tape files (name, "
-    "path, "
-    "complete, status, the header's record count, cell, speed, place on the tape), each with its "
-    "records "
-    "(index, state: good, recovered, repaired, unchecked or lost, place on the tape, speed)";
+    "readings: for each recording its reason, the end of the reading and its tape files "
+    "(name, path, complete, status, the header's record count, cell, speed, place on the tape), "
+    "each with its records (index, state: good, recovered, repaired, unchecked or lost, place on "
+    "the tape, speed)";
 
 CLI::Option* AddJsonOption(CLI::App& command, bool& wanted, const std::string& holds) {
     return command.add_flag(
