@@ -2,10 +2,10 @@
 // Listing must never read outside it; it gives a listing or NotAProgram, and a
 // listing has one line per entry of the image's line number table. For an
 // image of what consoles store (names, numbers and items of their plain
-// characters, no blank at a line's end), a listing that the tokeniser takes
-// back (in the listing's dialect) lists again as the same text: no token
-// sequence lists as something that reads back otherwise (unless the table
-// holds a line number twice).
+// characters), a listing that the tokeniser takes back (in the listing's
+// dialect, with its top-of-memory line) lists again as the same text at the
+// same top: no token sequence lists as something that reads back otherwise
+// (unless the table holds a line number twice).
 #include "Lister.h"
 #include "Tokeniser.h"
 
@@ -21,13 +21,12 @@ namespace {
 bool PlainItem(std::span<const std::uint8_t> item, bool word) {
     if (item.empty()) return true;
     if (basic::IsDigit(char(item.front())) || item.front() == '.') {
-        // Digits and points, then perhaps E, a sign and digits.
+        // Digits and points, then perhaps E, and a sign with digits or digits.
         std::size_t i = 0, digits = 0;
         for (; i < item.size() && (basic::IsDigit(char(item[i])) || item[i] == '.'); ++i)
             digits += basic::IsDigit(char(item[i]));
         if (i < item.size() && item[i] == 'E') {
-            if (++i < item.size() && (item[i] == '+' || item[i] == '-')) ++i;
-            if (i == item.size()) return false;
+            if (++i < item.size() && (item[i] == '+' || item[i] == '-') && ++i == item.size()) return false;
             while (i < item.size() && basic::IsDigit(char(item[i])))
                 ++i;
         }
@@ -97,24 +96,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     for (const basic::LineView& line : basic::ReadImage(image).lines)
         if (!OnlyNamesOutsideStrings(line.tokens)) return 0;
-    // A typed line has no blank at its end (the console's editor drops it),
-    // and a text line no line break inside.
+    // A text line has no line break inside.
     for (const std::string& line : listing.lines)
-        if (line.back() == ' ' || line.back() == '\t' ||
-            line.find_first_of("\r\n") != std::string::npos)
-            return 0;
-    const std::string text = basic::ListingText(listing);
-    std::vector<basic::ProgramLine> lines;
+        if (line.find_first_of("\r\n") != std::string::npos) return 0;
+    const std::string text = basic::ListingFileText(listing);
+    basic::TokenisedText tokenised;
     try {
-        lines = basic::TokeniseText(text, listing.dialect).lines;
+        tokenised = basic::TokeniseText(text, listing.dialect);
     } catch (const basic::TextError&) {
         return 0; // a listing of what no console stores, such as a name of 16 characters
     }
-    if (lines.size() != listing.lines.size())
+    if (tokenised.lines.size() != listing.lines.size())
         return 0; // a line number twice: the later line replaces the earlier
     try {
-        if (basic::ListingText(basic::ListProgram(basic::BuildImage(lines, 0xFFFF))) != text)
-            std::abort();
+        const auto image = basic::BuildImage(tokenised.lines, tokenised.top.value_or(basic::ConsoleTop));
+        if (basic::ListingFileText(basic::ListProgram(image)) != text) std::abort();
     } catch (const std::length_error&) {
     } catch (const std::exception&) {
         std::abort();
