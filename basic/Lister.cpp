@@ -26,7 +26,8 @@ public:
         out_ += text;
         set(Last::Word, token);
         name_ = name;
-        openExponent_ = token == code::UnquotedString && text.back() == 'E' && (IsDigit(text.front()) || text.front() == '.');
+        openExponent_ =
+            token == code::UnquotedString && text.back() == 'E' && (IsDigit(text.front()) || text.front() == '.');
     }
     // A statement keyword: a word followed by a blank.
     void statement(std::string_view text, std::uint8_t token) {
@@ -148,6 +149,10 @@ std::string ListLine(const LineView& line, Dialect& dialect) {
         case TokenKind::Symbol: text.symbol(token->text, b); break;
         case TokenKind::Separator: text.separator(token->text); break;
         case TokenKind::Remark:
+            // TI BASIC would have read REM[ as the start of a name; Extended BASIC stores it so.
+            if (b == code::Rem && i < t.size() && IsLetterIn(char(t[i]), Dialect::TiBasic) &&
+                !IsLetter(char(t[i])))
+                dialect = Dialect::ExtendedBasic;
             text.remark(token->text, b, b == code::Rem ? RawText(t.subspan(i)) : TailRemarkText(t.subspan(i)));
             return out;
         case TokenKind::QuotedString:

@@ -2,7 +2,8 @@
 // number, a blank and its statement, in ascending line numbers. Takes the
 // image's bytes (see ProgramImage.h); gives out the lines and the dialect its
 // tokens point to (Extended BASIC when any token only Extended BASIC has
-// appears), or raises NotAProgram naming the line and what is wrong with it.
+// appears, or REM right before [, ] or \, which TI BASIC takes into a name),
+// or raises NotAProgram naming the line and what is wrong with it.
 //
 // Spacing, as the console's LIST: a statement keyword is followed by a blank;
 // two neighbours that are both words (keywords, names, numbers, strings, line

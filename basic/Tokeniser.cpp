@@ -30,7 +30,8 @@ bool EndsAnExpression(const Token& keyword) {
 
 class StatementTokeniser {
 public:
-    StatementTokeniser(std::string_view s, Dialect dialect) : s_(s), dialect_(dialect), extended_(dialect == Dialect::ExtendedBasic) {
+    StatementTokeniser(std::string_view s, Dialect dialect)
+        : s_(s), dialect_(dialect), extended_(dialect == Dialect::ExtendedBasic) {
         out_.reserve(s.size()); // a statement's tokens are rarely longer than its text
     }
 
@@ -78,7 +79,7 @@ private:
     // Extended BASIC keyword does not stand before a string, a number or #.
     void tiBasicSyntax(char c, bool isNumber, std::string_view nameBefore) const {
         if ((previous_ == code::Then || previous_ == code::Else) && !IsDigit(c))
-            throw ExtendedBasicOnly(std::string(previous_ == code::Then ? "a statement after THEN" : "a statement after ELSE") +
+            throw ExtendedBasicOnly(std::string("a statement after ") + (previous_ == code::Then ? "THEN" : "ELSE") +
                                     " is Extended BASIC; TI BASIC takes only line numbers there");
         if (nameBefore.empty()) return;
         if (c == '"') ExtendedSyntax(nameBefore, std::string(nameBefore) + " before a string");
@@ -99,8 +100,9 @@ private:
         // Every number in a row after THEN and ELSE is a line number.
         const bool thenRun = code == Then || code == Else || (code == LineNumber && thenRun_);
         lineNumberNext_ = thenRun || code == Goto || code == Gosub || code == Restore || code == Break ||
-                          code == Unbreak || code == Error || code == Run || code == Using || (code == Return && extended_) ||
-                          ((code == To || code == Sub) && previous_ == Go) || (code == Comma && previous_ == LineNumber);
+                          code == Unbreak || code == Error || code == Run || code == Using ||
+                          (code == Return && extended_) || ((code == To || code == Sub) && previous_ == Go) ||
+                          (code == Comma && previous_ == LineNumber);
         thenRun_ = thenRun;
         if (statementStart_) statement_ = code;
         statementStart_ = typedColons_ = false;
@@ -153,7 +155,8 @@ private:
     void number() {
         const std::size_t start = i_;
         while (i_ < s_.size() && IsDigit(s_[i_])) ++i_;
-        if (lineNumberNext_ && i_ > start && (i_ == s_.size() || s_[i_] != '.')) return lineNumber(s_.substr(start, i_ - start));
+        if (lineNumberNext_ && i_ > start && (i_ == s_.size() || s_[i_] != '.'))
+            return lineNumber(s_.substr(start, i_ - start));
         while (i_ < s_.size() && (IsDigit(s_[i_]) || s_[i_] == '.')) ++i_;
         if (i_ < s_.size() && s_[i_] == 'E') {
             ++i_;
@@ -355,7 +358,9 @@ void Lines(std::string_view text, Dialect dialect, TokenisedText& out) {
         const auto where = [&] { return "text line " + std::to_string(textLine); };
         if (line.front() == '#' && lines.empty() && !out.top) {
             out.top = ReadTopLine(line);
-            if (!out.top) Fail(where() + ": a line of # before the program is its top of memory, as \"" + TopLine(0x3FFF) + "\"");
+            if (!out.top)
+                Fail(where() + ": a line of # before the program is its top of memory, as \"" +
+                     TopLine(TopWithoutDiskController) + "\"");
             continue;
         }
         std::size_t digits = 0;
@@ -379,7 +384,8 @@ void Lines(std::string_view text, Dialect dialect, TokenisedText& out) {
             const std::size_t length =
                 digits + ShortestTyping(ListLine({std::uint16_t(number), tokens}, listed), dialect);
             if (length > std::size_t(LongestTextLine(dialect)))
-                out.notes.push_back(name() + ": " + std::to_string(length) + " characters typed at the fewest, more than the " +
+                out.notes.push_back(name() + ": " + std::to_string(length) +
+                                    " characters typed at the fewest, more than the " +
                                     std::to_string(LongestTextLine(dialect)) +
                                     " the console takes typed in one line; stored as a line edited longer");
             lines[number] = std::move(tokens);

@@ -84,7 +84,8 @@ int RunBasic(const BasicArgs& a) {
         const std::string name = a.name.empty() ? basic::TiFileName(ExtractFileName(TiNameSource(a))) : a.name;
         if (!program.why.empty())
             std::cerr << "lorvenix-cli basic: " << a.text << " is Extended BASIC: " << program.why << "\n";
-        for (const std::string& note : program.notes) std::cerr << "lorvenix-cli basic: " << a.text << ": " << note << "\n";
+        for (const std::string& note : program.notes)
+            std::cerr << "lorvenix-cli basic: " << a.text << ": " << note << "\n";
         basic::WriteProgramFile(a.out, image, a.format, name);
         std::cerr << "lorvenix-cli basic: " << a.out << " has the TI name " << name << "\n";
         StatusStream(a.out)
@@ -109,7 +110,9 @@ std::string ProgramSummary(const std::string& path) {
 
 void AddListCommand(CLI::App& root, int& exitCode) {
     auto path = std::make_shared<std::string>();
-    CLI::App* list = root.add_subcommand("list", "Print the listing of the BASIC program in a TI file, as LIST shows it");
+    CLI::App* list = root.add_subcommand(
+        "list", "Print the listing of the BASIC program in a TI file, as LIST shows it; for an image whose top of memory "
+                "is not 37D7, first the line \"# top of memory >3FFF\" that basic reads back");
     list->add_option("FILE", *path, "The TI file (FIAD or TIFILES)")->required();
     list->callback([path, &exitCode] { exitCode = RunList(*path); });
 }

@@ -21,7 +21,9 @@ namespace {
 bool PlainItem(std::span<const std::uint8_t> item, bool word) {
     if (item.empty()) return true;
     if (basic::IsDigit(char(item.front())) || item.front() == '.') {
-        // Digits and points, then perhaps E, and a sign with digits or digits.
+        // A digit, or a point and a digit, first; digits and points, then
+        // perhaps E, and a sign with digits or digits.
+        if (item.front() == '.' && (item.size() == 1 || !basic::IsDigit(char(item[1])))) return false;
         std::size_t i = 0, digits = 0;
         for (; i < item.size() && (basic::IsDigit(char(item[i])) || item[i] == '.'); ++i)
             digits += basic::IsDigit(char(item[i]));
@@ -43,10 +45,11 @@ bool PlainItem(std::span<const std::uint8_t> item, bool word) {
 // The line holds what a console stores, as far as its listing depends on it:
 // outside strings and remarks no character but those of names and no name
 // spelled as a keyword; as an unquoted string a number, and a word only in
-// DATA and as the name behind CALL or SUB (not GO SUB); behind CALL and SUB no
-// keyword's token, for the console keeps the word typed there as the name. A
-// ':' or '"' of its own, say, or the unquoted word GOSUB in an expression,
-// would list as what reads back as other tokens.
+// DATA and as the name behind CALL or SUB (not GO SUB); after DATA only its
+// items and commas; behind CALL and SUB no keyword's token, for the console
+// keeps the word typed there as the name. A ':' or '"' of its own, say, or the
+// unquoted word GOSUB in an expression, would list as what reads back as
+// other tokens.
 bool OnlyNamesOutsideStrings(std::span<const std::uint8_t> tokens) {
     std::string name;
     std::uint8_t last = 0, beforeLast = 0; // the tokens before, 0 for a name
@@ -70,6 +73,9 @@ bool OnlyNamesOutsideStrings(std::span<const std::uint8_t> tokens) {
         if (subprogram && token && !token->text.empty() && basic::IsLetter(token->text.front())) return false;
         beforeLast = last;
         last = b;
+        // DATA holds its items and the commas between them, and nothing else.
+        if (data && b != basic::code::Comma && b != basic::code::QuotedString && b != basic::code::UnquotedString)
+            return false;
         data |= b == basic::code::Data;
         if (b == basic::code::Rem || b == basic::code::TailRemark) return true;
         if (b == basic::code::UnquotedString && !PlainItem(tokens.subspan(i + 2, tokens[i + 1]), data || subprogram))

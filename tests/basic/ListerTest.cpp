@@ -79,6 +79,9 @@ TEST(ListerTest, ExtendedBasicTokensAreListedAndNamed) {
     EXPECT_EQ(List(Image({{10, call}, {20, logic}}), &dialect),
               "10 CALL CLEAR :: ACCEPT AT(1,1):A$ ! HI\n20 IF A AND NOT B THEN 10\n");
     EXPECT_EQ(dialect, Dialect::ExtendedBasic);
+    // REM right before ], which TI BASIC would read as a name's.
+    EXPECT_EQ(List(Image({{10, {0x9A, ']', 'X'}}}), &dialect), "10 REM]X\n");
+    EXPECT_EQ(dialect, Dialect::ExtendedBasic);
     // The two colons of TI BASIC's PRINT are listed apart too.
     EXPECT_EQ(List(Image({{10, {0x9C, 0xB5, 0xB5, 'X'}}}), &dialect), "10 PRINT : :X\n");
     EXPECT_EQ(dialect, Dialect::TiBasic);
