@@ -351,7 +351,7 @@ void Lines(std::string_view text, Dialect dialect, TokenisedText& out) {
         std::string_view line = text.substr(0, newline);
         text.remove_prefix(newline == std::string_view::npos ? text.size() : newline + 1);
         // Blanks at the end stay: a remark keeps them.
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        while (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         while (!line.empty() && IsBlank(line.front())) line.remove_prefix(1);
         if (line.empty()) continue;
 

@@ -42,14 +42,24 @@ bool PlainItem(std::span<const std::uint8_t> item, bool word) {
            });
 }
 
+// The tokens after which the tokeniser takes digits for a line number (in
+// either dialect), given the two tokens before, 0 for a name.
+bool LineNumberDue(std::uint8_t last, std::uint8_t beforeLast) {
+    using namespace basic::code;
+    for (const std::uint8_t code :
+         {Goto, Gosub, Then, Else, Restore, Break, Unbreak, Error, Run, Using, Return, LineNumber})
+        if (last == code) return true;
+    return ((last == To || last == Sub) && beforeLast == Go) || (last == Comma && beforeLast == LineNumber);
+}
+
 // The line holds what a console stores, as far as its listing depends on it:
 // outside strings and remarks no character but those of names and no name
 // spelled as a keyword; as an unquoted string a number, and a word only in
-// DATA and as the name behind CALL or SUB (not GO SUB); after DATA only its
-// items and commas; behind CALL and SUB no keyword's token, for the console
-// keeps the word typed there as the name. A ':' or '"' of its own, say, or the
-// unquoted word GOSUB in an expression, would list as what reads back as
-// other tokens.
+// DATA and as the name behind CALL or SUB (not GO SUB), never digits first
+// where a line number is due; after DATA only its items and commas; behind
+// CALL and SUB no keyword's token, for the console keeps the word typed there
+// as the name. A ':' or '"' of its own, say, or the unquoted word GOSUB in an
+// expression, would list as what reads back as other tokens.
 bool OnlyNamesOutsideStrings(std::span<const std::uint8_t> tokens) {
     std::string name;
     std::uint8_t last = 0, beforeLast = 0; // the tokens before, 0 for a name
@@ -70,6 +80,14 @@ bool OnlyNamesOutsideStrings(std::span<const std::uint8_t> tokens) {
         const basic::Token* token = basic::FindToken(b);
         const bool subprogram =
             last == basic::code::Call || (last == basic::code::Sub && beforeLast != basic::code::Go);
+        if (b == basic::code::UnquotedString && LineNumberDue(last, beforeLast)) {
+            // Where a line number is due, a console stores the digits before
+            // anything but a point as one.
+            const auto item = tokens.subspan(i + 2, tokens[i + 1]);
+            const auto digitsEnd =
+                std::find_if(item.begin(), item.end(), [](std::uint8_t c) { return !basic::IsDigit(char(c)); });
+            if (digitsEnd != item.begin() && (digitsEnd == item.end() || *digitsEnd != '.')) return false;
+        }
         if (subprogram && token && !token->text.empty() && basic::IsLetter(token->text.front())) return false;
         beforeLast = last;
         last = b;

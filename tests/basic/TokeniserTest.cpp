@@ -301,7 +301,7 @@ TEST(TokeniserTest, ALineLongerThanTypedGoesInWithANote) {
 
 // Blanks at the end of a remark are stored; elsewhere they are not.
 TEST(TokeniserTest, BlanksAtTheEndOfARemarkAreKept) {
-    const auto lines = basic::TokeniseText("100 REM SPIELAUTOMAT \r\n110 X=1 !  \n120 PRINT  \t\n", Xb).lines;
+    const auto lines = basic::TokeniseText("100 REM SPIELAUTOMAT \r\n110 X=1 !  \r\r\n120 PRINT  \t\n", Xb).lines;
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[0].tokens, (Tokens{0x9A, ' ', 'S', 'P', 'I', 'E', 'L', 'A', 'U', 'T', 'O', 'M', 'A', 'T', ' '}));
     EXPECT_EQ(lines[1].tokens, (Tokens{'X', 0xBE, 0xC8, 1, '1', 0x83, ' ', ' '}));
