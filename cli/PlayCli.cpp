@@ -51,7 +51,10 @@ bool StartPlaying(TAudio& audio, const std::string& path) {
     try {
         if (player.PlayFile(path, 0)) return true;
     } catch (const NotPlayable& refused) {
-        if (!refused.convertible) throw;
+        if (!refused.convertible)
+            throw NotPlayable(refused.what() + std::string("; the header is damaged: import the file in a sound "
+                                                           "editor as raw samples and save it as WAV again"),
+                              false);
         const TStream stream = TapeStreamOf(path);
         std::cerr << "lorvenix-cli play: " << path << " plays as its tape stream, " << stream.size()
                   << " samples at " << TapeRate << " per second\n";

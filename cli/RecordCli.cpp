@@ -53,13 +53,8 @@ int RunRecord(const RecordArgs& a) {
     }
     const std::string base = a.fiad.empty() ? NumberedBase(a.wav) : a.fiad;
     if (a.decode) {
-        CheckReadOutputs(base, "", {a.wav}, a.force);
         // Found out now, not once the first tape file is in and the recording must end for it.
-        const std::filesystem::path folder = std::filesystem::path(base).parent_path();
-        if (!folder.empty() && !std::filesystem::is_directory(folder)) {
-            std::cerr << "lorvenix-cli record: there is no folder '" << folder.string() << "' for the files of --decode\n";
-            return ExitBadUsage;
-        }
+        CheckReadOutputs(base, "", {a.wav}, a.force);
     }
     // Redrawn on stderr, whatever stderr is.
     StatusLine line(true);

@@ -6,8 +6,10 @@
 // error goes to stderr with ExitBadUsage. FIAD "-" is standard input.
 #include "CliCommands.h"
 #include "EncoderState.h"
+#include "InputChecks.h"
 #include "MemoryWindow.h"
 #include "OutputChecks.h"
+#include "RangeCheck.h"
 #include "ReplacementFile.h"
 #include "StandardInput.h"
 #include "TapeRate.h"
@@ -27,6 +29,9 @@ struct WriteArgs {
 };
 
 int RunWrite(const WriteArgs& a) {
+    RefuseNonTiFile(a.fiad, "the arguments may be swapped: 'lorvenix-cli write FIAD WAV' takes the TI file "
+                            "first, then the WAV file to make");
+    RefuseInputAsOutput(a.wav, {a.fiad});
     MemoryWindow window;
     std::ostream& status = StatusStream(a.wav);
     window.onHistoryLine = [&status](const std::string& line) { status << line << std::endl; };
@@ -34,9 +39,12 @@ int RunWrite(const WriteArgs& a) {
     TapeFormat format = a.format;
     if (a.leader > 0) format.leaderSeconds = a.leader;
     const bool written = RunWriteCommand(window, state, InputPath(a.fiad), a.wav, format);
-    std::ostream& out = written ? status : std::cerr;
-    for (const std::string& message : window.messages())
-        out << message << '\n';
+    for (const std::string& message : window.messages()) {
+        if (written)
+            status << message << '\n';
+        else
+            std::cerr << "lorvenix-cli write: " << message << '\n';
+    }
     return written ? ExitOk : ExitBadUsage;
 }
 
@@ -59,7 +67,7 @@ void AddWriteCommand(CLI::App& root, int& exitCode) {
         ->add_option("--level", args->format.levelPercent,
                      "The signal's amplitude in percent of the standard one (default 100)")
         ->type_name("PERCENT")
-        ->check(CLI::Range(MinLevelPercent, MaxLevelPercent));
+        ->check(InRange(MinLevelPercent, MaxLevelPercent, "the amplitude in percent of the standard one"));
     write->add_flag("--invert", args->format.invert,
                     "Invert the signal's polarity, for a deck that inverts it");
     write
@@ -67,14 +75,14 @@ void AddWriteCommand(CLI::App& root, int& exitCode) {
                      "A longer leader of this many seconds, for a deck slow to start (default: the "
                      "standard 4.46 s)")
         ->type_name("SECONDS")
-        ->check(CLI::Range(MinLeaderSeconds, MaxLeaderSeconds));
+        ->check(InRange(MinLeaderSeconds, MaxLeaderSeconds, "the leader in seconds"));
     write
         ->add_option(
             "--rate", args->format.rate,
             "Samples per second of the WAV file (default " + std::to_string(TapeRate) +
                 "); the tape stays the same in time")
         ->type_name("HZ")
-        ->check(CLI::Range(MinRate, MaxRate));
+        ->check(InRange(MinRate, MaxRate, "the rate in samples per second"));
     write
         ->add_option("--bits", args->format.bits,
                      "Bits per sample of the WAV file: 8 (default) or 16")

@@ -80,13 +80,17 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"record x.wav --files 2", 2, "", "--fiad, --exact, --files and --force go with --decode"},
         UsageCase{"record x.wav --decode --files 0", 2, "", "--files"},
         UsageCase{"record x.wav --decode --fiad no-such-folder/X", 2, "",
-                  "lorvenix-cli record: there is no folder 'no-such-folder' for the files of --decode"},
+                  "lorvenix-cli record: there is no folder 'no-such-folder' for 'no-such-folder/X1'; make the folder "
+                  "first"},
         UsageCase{"play", 2, "", "FILE is required\nUsage: lorvenix-cli play"},
         UsageCase{"devices --bogus", 2, "", "--bogus\nUsage: lorvenix-cli devices"},
         UsageCase{"list", 2, "", "FILE is required\nUsage: lorvenix-cli list"},
         UsageCase{"basic a.bas", 2, "", "OUT is required\nUsage: lorvenix-cli basic"},
-        UsageCase{"read absent.wav", 2, "", "Wav File not found"},
-        UsageCase{"write absent out.wav", 2, "", "File 'absent' does not exists!"},
+        UsageCase{"read absent.wav", 2, "",
+                  "lorvenix-cli read: cannot open 'absent.wav': No such file or directory; give the path of a "
+                  "recording"},
+        UsageCase{"write absent out.wav", 2, "",
+                  "lorvenix-cli write: cannot open 'absent': No such file or directory; give the path of a TI file"},
         UsageCase{"doad disk.dsk absent", 2, "", "absent"},
         UsageCase{"convert absent out --format tifiles", 2, "", "cannot open 'absent'"}));
 

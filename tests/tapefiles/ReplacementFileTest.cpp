@@ -40,7 +40,7 @@ TEST(ReplacementFileTest, CommitPutsTheWholeNewContentInPlace) {
     out.file().seek(1);
     out.file().write("B", 1);
     EXPECT_EQ(ReadAll(target), (Bytes{1, 2, 3})); // untouched until the commit
-    EXPECT_EQ(dir.names().size(), 2u);
+    EXPECT_EQ(dir.names(), Names{"keep.dsk"});      // the new content has no name yet
     out.commit();
     EXPECT_EQ(ReadAll(target), (Bytes{'a', 'B', 'c', 'd', 'e', 'f'}));
     EXPECT_EQ(dir.names(), Names{"keep.dsk"});
