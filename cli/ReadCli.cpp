@@ -176,13 +176,15 @@ int ReadWavs(const ReadArgs& a, const std::vector<std::string>& wavs, const std:
             return ReadFailed(e.what());
         }
     }
+    // A reading that found nothing ends with the line that says so, not with "Done".
+    const bool nothingFound = results.end.filesFound == 0 && !results.end.cancelled;
     for (const auto& message : window.messages())
-        std::cout << message << "\n";
+        if (!(nothingFound && message == "Done")) std::cout << message << "\n";
     for (const TapeFileDone& row : results.rows)
         std::cout << row.name << "\t" << row.records << "\t" << row.dataSize << "\t" << row.status << "\n";
     for (const TapeFileDone& row : results.rows)
         std::cout << row.name << ": " << Summary(row, decoded.FiadPath) << "\n";
-    if (results.end.filesFound == 0 && !results.end.cancelled) {
+    if (nothingFound) {
         std::cout.flush();
         std::cerr << wav << ": " << NothingFound(outcome, a.exact) << "\n";
     }

@@ -20,7 +20,7 @@
 
 #include <algorithm>
 #include <atomic>
-#include <filesystem>
+#include <cstdio>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -98,7 +98,14 @@ int RunRecord(const RecordArgs& a) {
         if (!stopped) std::cerr << "lorvenix-cli record: " << audio.ErrorText << '\n';
         return ExitBadUsage;
     }
-    std::cerr << "Recorded " << double(samples) / TapeRate << " seconds into " << a.wav << '\n';
+    // The recording ends with the buffer in which the time asked for is reached.
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "%.1f", double(samples) / TapeRate);
+    std::cerr << "Recorded " << seconds << " seconds into " << a.wav
+              << (wanted > 0 && samples > wanted ? " (" + std::to_string(a.seconds) +
+                                                       " asked for; the recording ends with a whole buffer)"
+                                                 : std::string())
+              << '\n';
     return decoding ? decoding->finish() : ExitOk;
 }
 

@@ -1,9 +1,12 @@
 // lorvenix-cli write FIAD WAV: the Write command without the window; FIAD may
 // also be IMAGE:NAME, a file on a disk image. --level, --invert, --leader,
 // --rate and --bits shape the WAV file; each is refused outside its range. Every
-// question is answered Yes; status lines go to stdout as they come, the closing
-// message too (to stderr when the WAV data go to stdout, "-"); a refusal or an
-// error goes to stderr with ExitBadUsage. FIAD "-" is standard input.
+// question is answered Yes; status lines go to stdout as they come (the record
+// being written as one line drawn over on a terminal), the closing message
+// too (to stderr when the WAV data go to stdout, "-"); a refusal or an error
+// goes to stderr with ExitBadUsage. FIAD "-" is standard input; a missing
+// FIAD, a sound file in its place (the arguments swapped) and a file too
+// short for a TI file are refused before anything is written.
 #include "CliCommands.h"
 #include "EncoderState.h"
 #include "InputChecks.h"
@@ -12,10 +15,12 @@
 #include "RangeCheck.h"
 #include "ReplacementFile.h"
 #include "StandardInput.h"
+#include "StatusLine.h"
 #include "TapeRate.h"
 #include "WriteCommand.h"
 
 #include <CLI/CLI.hpp>
+#include <cstdio>
 #include <iostream>
 #include <memory>
 
@@ -34,11 +39,31 @@ int RunWrite(const WriteArgs& a) {
     RefuseInputAsOutput(a.wav, {a.fiad});
     MemoryWindow window;
     std::ostream& status = StatusStream(a.wav);
-    window.onHistoryLine = [&status](const std::string& line) { status << line << std::endl; };
+    // On a terminal the record being written is one line drawn over; the
+    // step "Writing Done." is said once, by the closing message.
+    std::FILE* statusFile = &status == &std::cerr ? stderr : stdout;
+    StatusLine records(StatusLine::ForTerminal(statusFile), statusFile);
+    window.onHistoryLine = [&](const std::string& line) {
+        if (records.shown() && line.rfind("Writing record ", 0) == 0) {
+            status.flush();
+            records.show(line);
+            std::fflush(statusFile);
+            return;
+        }
+        records.end();
+        if (line != "Writing Done.") status << line << std::endl;
+    };
     EncoderState state;
     TapeFormat format = a.format;
     if (a.leader > 0) format.leaderSeconds = a.leader;
-    const bool written = RunWriteCommand(window, state, InputPath(a.fiad), a.wav, format);
+    bool written = false;
+    try {
+        written = RunWriteCommand(window, state, InputPath(a.fiad), a.wav, format);
+    } catch (...) {
+        records.end();
+        throw;
+    }
+    records.end();
     for (const std::string& message : window.messages()) {
         if (written)
             status << message << '\n';
