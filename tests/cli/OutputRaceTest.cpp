@@ -4,6 +4,7 @@
 // wins; the other never replaces one of its files, says which file it found
 // and how to go on, and exits 2. No file is lost, none is mixed, and no
 // temporary file is left.
+#include "RepeatedTape.h"
 #include "ShellRun.h"
 
 #include <gtest/gtest.h>
@@ -33,17 +34,7 @@ Bytes PatternFiad(std::uint8_t seed) {
 // A recording of copies of the one tape file fiad, one after another.
 void WriteTape(const TempFolder& temp, const Bytes& fiad, const std::string& wav, int copies) {
     WriteAll(temp / "SOURCE", fiad);
-    ASSERT_EQ(RunCli(temp, "write '" + (temp / "SOURCE") + "' '" + (temp / "one.wav") + "'").status, 0);
-    const Bytes one = ReadAll(temp / "one.wav");
-    Bytes tape(one.begin(), one.begin() + 44);
-    for (int i = 0; i < copies; ++i) tape.insert(tape.end(), one.begin() + 44, one.end());
-    const std::uint32_t data = std::uint32_t(tape.size() - 44);
-    for (int b = 0; b < 4; ++b) {
-        tape[4 + b] = std::uint8_t((data + 36) >> (8 * b));
-        tape[40 + b] = std::uint8_t(data >> (8 * b));
-    }
-    WriteAll(wav, tape);
-    fs::remove(temp / "one.wav");
+    WriteRepeatedTape(temp, temp / "SOURCE", wav, copies);
     fs::remove(temp / "SOURCE");
 }
 

@@ -4,6 +4,7 @@
 // another delay, so the signals fall before, during and after the outputs.
 // SIGKILL and signals the program has no handler for (SIGUSR1, SIGALRM) leave
 // no temporary file either: the outputs have no name until they are finished.
+#include "RepeatedTape.h"
 #include "ShellRun.h"
 
 #include <gtest/gtest.h>
@@ -34,17 +35,7 @@ Bytes BigFiad() {
 // A recording of copies tape files of 255 records, one after the other.
 void WriteLongTape(const TempFolder& temp, const std::string& wav, int copies) {
     WriteAll(temp / "BIG", BigFiad());
-    ASSERT_EQ(RunCli(temp, "write '" + (temp / "BIG") + "' '" + (temp / "one.wav") + "'").status, 0);
-    const Bytes one = ReadAll(temp / "one.wav");
-    Bytes tape(one.begin(), one.begin() + 44);
-    for (int i = 0; i < copies; ++i) tape.insert(tape.end(), one.begin() + 44, one.end());
-    const std::uint32_t data = std::uint32_t(tape.size() - 44);
-    for (int b = 0; b < 4; ++b) {
-        tape[4 + b] = std::uint8_t((data + 36) >> (8 * b));
-        tape[40 + b] = std::uint8_t(data >> (8 * b));
-    }
-    WriteAll(wav, tape);
-    fs::remove(temp / "one.wav");
+    WriteRepeatedTape(temp, temp / "BIG", wav, copies);
 }
 
 struct Stopped {
