@@ -9,13 +9,16 @@
 // - a regular file, or no file yet: an unnamed file in the target's folder
 //   (O_TMPFILE), flushed to the disk and given the target's name by commit().
 //   Until then the target is untouched, and a process killed in between (even
-//   by SIGKILL) leaves nothing behind. Where the file system has no unnamed
-//   files, a hidden one beside the target ("." + its name + ".tmp" and a
-//   random suffix) takes its place, removed on every error and by a stop
-//   signal (StopSignals). A symbolic link (a chain of them too, or one whose
-//   file does not exist yet) is followed: the file it leads to is written and
-//   the link stays. A new target gets the permissions a plain create gives it
-//   (0666 less the umask); a replaced target keeps its own.
+//   by SIGKILL) leaves nothing behind. A regular file that is replaced goes
+//   in one rename, for which the new file takes a hidden name ("." + the
+//   name + ".new" and a random suffix) an instant before. Where the file
+//   system has no unnamed files, a hidden one beside the target ("." + its
+//   name + ".tmp" and a random suffix) takes its place, removed on every
+//   error and by a stop signal (StopSignals). A symbolic link (a chain of
+//   them too, or one whose file does not exist yet) is followed: the file it
+//   leads to is written and the link stays. A new target gets the
+//   permissions a plain create gives it (0666 less the umask); a replaced
+//   target keeps its own.
 // - a device, a FIFO or a socket, and "-" (standard output, a pipe): the content
 //   is gathered in an unnamed temporary file and written to it by commit(); the
 //   target is never replaced by a regular file.
