@@ -15,6 +15,7 @@
 
 #include "DiskNames.h"
 #include "FilePaths.h"
+#include "InputChecks.h"
 #include "IoError.h"
 #include "JsonRun.h"
 #include "Lister.h"
@@ -25,6 +26,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -33,6 +36,7 @@
 namespace {
 
 int RunList(const std::string& path) {
+    RefuseNonTiFile(path, "read the tape first ('lorvenix-cli read " + path + "'), then list the TI files it gives");
     try {
         const basic::Listing listing = basic::ListProgram(basic::ReadProgramImage(path));
         ReportListing(path, listing);
@@ -68,11 +72,12 @@ constexpr std::streamsize MostTextBytes = 1 << 20;
 
 int RunBasic(const BasicArgs& a) {
     RefuseInputAsOutput(a.out, {a.text});
+    RefuseMissingInput(a.text, "the program's text, one line per program line");
     std::ifstream in(a.text, std::ios::binary);
     std::string text(std::size_t(MostTextBytes) + 1, '\0');
     in.read(text.data(), MostTextBytes + 1);
     if (in.bad() || (!in && !in.eof())) {
-        std::cerr << "lorvenix-cli basic: cannot read '" << a.text << "'\n";
+        std::cerr << "lorvenix-cli basic: cannot read '" << a.text << "': " << std::strerror(errno) << "\n";
         return ExitBadUsage;
     }
     if (in.gcount() > MostTextBytes) {

@@ -13,12 +13,15 @@
 #include "CliCommands.h"
 #include "ContainerConversion.h"
 #include "DecoderState.h"
+#include "InputChecks.h"
 #include "IoError.h"
 #include "JsonRun.h"
 #include "MemoryWindow.h"
 #include "NothingFound.h"
 #include "NoiseLevel.h"
+#include "ValueErrors.h"
 #include "OutputChecks.h"
+#include "RangeCheck.h"
 #include "ReadCommand.h"
 #include "ReadProgress.h"
 #include "ReplacementFile.h"
@@ -57,6 +60,8 @@ std::string CheckNoise(const std::string& text) {
     try {
         SignalLevels levels;
         SetLevels(levels, ParseByteValue(text));
+    } catch (const RangeError& error) {
+        return error.what() + std::string(": ") + OutOfRangeText(text, 0, MostNoiseLevel, "the noise level");
     } catch (const std::exception& error) {
         return error.what();
     }
@@ -74,8 +79,13 @@ bool PrefixesMeet(const std::string& a, const std::string& b) {
     return extends(a, b) || extends(b, a);
 }
 
-void WriteReport(const std::string& path, const std::string& svg) {
-    ReplacementFile out(path);
+// Without --force no file is replaced, also one that appears while the recording is read.
+ReplacementFile::Existing OutputsExisting(const ReadArgs& a) {
+    return a.force ? ReplacementFile::Existing::Replace : ReplacementFile::Existing::Keep;
+}
+
+void WriteReport(const std::string& path, const std::string& svg, ReplacementFile::Existing existing) {
+    ReplacementFile out(path, existing);
     out.file().write(svg.data(), svg.size());
     out.commit();
 }
@@ -105,8 +115,19 @@ int ReadFailed(const std::string& why) {
     return ExitBadUsage;
 }
 
+int ReadFailed(const IoError& error) {
+    const bool taken = dynamic_cast<const OutputTaken*>(&error) != nullptr;
+    return ReadFailed(error.what() + std::string(taken ? "; read again with --force to replace it, or with "
+                                                         "another --fiad" : ""));
+}
+
 int ReadWavs(const ReadArgs& a, const std::vector<std::string>& wavs, const std::string& fiad) {
     const std::string& wav = wavs.front();
+    try {
+        for (const std::string& take : wavs) RefuseMissingInput(take, "a recording (WAV, FLAC, AIFF, Ogg, ...)");
+    } catch (const InputRefused& missing) {
+        return ReadFailed(missing.what());
+    }
     SignalLevels levels;
     SetLevels(levels, levels.NoiseLevel = ParseByteValue(a.noise));
     MemoryWindow window;
@@ -119,6 +140,7 @@ int ReadWavs(const ReadArgs& a, const std::vector<std::string>& wavs, const std:
     TapeListeners told({&results, &ReportReading(wavs, fiad, a.exact)});
     options.listener = &told;
     const auto state = std::make_unique<DecoderState>();
+    state->FiadFile.setExisting(OutputsExisting(a));
     DecodedFileList decoded;
     ReadProgress progress(*state);
     // The progress line makes room for each line of the log, in case stdout
@@ -134,15 +156,16 @@ int ReadWavs(const ReadArgs& a, const std::vector<std::string>& wavs, const std:
         progress.clear();
     } catch (const IoError& e) {
         progress.clear();
-        return ReadFailed(e.what());
+        return ReadFailed(e);
     }
     // Not started, or takes of different tapes: nothing was written.
     if (!outcome.refusal.empty()) return ReadFailed(outcome.refusal);
     if (!a.report.empty()) {
         try {
-            WriteReport(a.report, TimelineSvg(timeline, wav + (a.exact ? " (exact decoding)" : " (robust decoding)")));
+            WriteReport(a.report, TimelineSvg(timeline, wav + (a.exact ? " (exact decoding)" : " (robust decoding)")),
+                        OutputsExisting(a));
         } catch (const IoError& e) {
-            return ReadFailed(e.what());
+            return ReadFailed(e);
         }
     }
     if (a.format == Container::Tifiles) {
@@ -157,13 +180,15 @@ int ReadWavs(const ReadArgs& a, const std::vector<std::string>& wavs, const std:
             return ReadFailed(e.what());
         }
     }
+    // A reading that found nothing ends with the line that says so, not with "Done".
+    const bool nothingFound = results.end.filesFound == 0 && !results.end.cancelled;
     for (const auto& message : window.messages())
-        std::cout << message << "\n";
+        if (!(nothingFound && message == "Done")) std::cout << message << "\n";
     for (const TapeFileDone& row : results.rows)
         std::cout << row.name << "\t" << row.records << "\t" << row.dataSize << "\t" << row.status << "\n";
     for (const TapeFileDone& row : results.rows)
         std::cout << row.name << ": " << Summary(row, decoded.FiadPath) << "\n";
-    if (results.end.filesFound == 0 && !results.end.cancelled) {
+    if (nothingFound) {
         std::cout.flush();
         std::cerr << wav << ": " << NothingFound(outcome, a.exact) << "\n";
     }
@@ -240,7 +265,7 @@ void AddReadCommand(CLI::App& root, int& exitCode) {
     read->add_option("--fiad", args->fiad,
                      "Base of the output names, for one WAV file (default: the WAV file's path without its "
                      "extension)");
-    read->add_option("--noise", args->noise, "Noise level 0..127 (default " + std::to_string(DefaultNoiseLevel) + ")")
+    read->add_option("--noise", args->noise, "Noise level 0.." + std::to_string(MostNoiseLevel) + " (default " + std::to_string(DefaultNoiseLevel) + ")")
         ->check(CLI::Validator(CheckNoise, "N"));
     read->add_option_function<std::string>(
             "--channel",

@@ -21,7 +21,7 @@
 
 #include <algorithm>
 #include <atomic>
-#include <filesystem>
+#include <cstdio>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -55,13 +55,8 @@ int RunRecord(const RecordArgs& a) {
     }
     const std::string base = a.fiad.empty() ? NumberedBase(a.wav) : a.fiad;
     if (a.decode) {
-        CheckReadOutputs(base, "", {a.wav}, a.force);
         // Found out now, not once the first tape file is in and the recording must end for it.
-        const std::filesystem::path folder = std::filesystem::path(base).parent_path();
-        if (!folder.empty() && !std::filesystem::is_directory(folder)) {
-            std::cerr << "lorvenix-cli record: there is no folder '" << folder.string() << "' for the files of --decode\n";
-            return ExitBadUsage;
-        }
+        CheckReadOutputs(base, "", {a.wav}, a.force);
     }
     // Redrawn on stderr, whatever stderr is.
     StatusLine line(true);
@@ -105,7 +100,14 @@ int RunRecord(const RecordArgs& a) {
         if (!stopped) std::cerr << "lorvenix-cli record: " << audio.ErrorText << '\n';
         return ExitBadUsage;
     }
-    std::cerr << "Recorded " << double(samples) / TapeRate << " seconds into " << a.wav << '\n';
+    // The recording ends with the buffer in which the time asked for is reached.
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "%.1f", double(samples) / TapeRate);
+    std::cerr << "Recorded " << seconds << " seconds into " << a.wav
+              << (wanted > 0 && samples > wanted ? " (" + std::to_string(a.seconds) +
+                                                       " asked for; the recording ends with a whole buffer)"
+                                                 : std::string())
+              << '\n';
     return decoding ? decoding->finish() : ExitOk;
 }
 
