@@ -181,14 +181,14 @@ TEST_F(JsonResultsTest, NoTapeFileAndErrorsStillGiveTheDocument) {
     EXPECT_EQ(doc["readings"][0]["files"], json::array());
     EXPECT_NE(last.err.find("no tape file found"), std::string::npos) << last.err;
 
-    // A recording that is not there: status 2, its reading never ended.
+    // A recording that is not there is refused before any reading starts: status 2, the error named.
     doc = run("read --json --fiad '" + (temp / "M") + "' '" + (temp / "missing.wav") + "'");
     EXPECT_EQ(last.status, 2);
     EXPECT_EQ(doc["status"], 2);
     EXPECT_EQ(doc["reason"], "error");
-    EXPECT_EQ(doc["errors"].size(), 1u) << doc;
-    EXPECT_EQ(doc["readings"][0]["reason"], "not read");
-    EXPECT_TRUE(doc["readings"][0]["end"].is_null());
+    ASSERT_EQ(doc["errors"].size(), 1u) << doc;
+    EXPECT_NE(doc["errors"][0].get<std::string>().find("missing.wav"), std::string::npos) << doc;
+    EXPECT_FALSE(doc.contains("readings") && !doc["readings"].empty()) << doc;
 
     // An output that exists already is refused before reading, and the document says so.
     WriteAll(temp / "E1", Bytes{1});
