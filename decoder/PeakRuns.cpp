@@ -1,6 +1,6 @@
 // The runs of a chunk: from one sample beyond the threshold to the next by
 // the bits of the chunk, adding up each run's samples. The open run is kept
-// in locals, and an item is written field by field.
+// in locals over the chunk.
 #include "PeakRuns.h"
 
 #include <algorithm>
@@ -61,27 +61,14 @@ void AddSpan(const PeakChunk& chunk, int from, int to, std::int64_t first, std::
 #endif
 }
 
-// A run's sums into an item, field by field (its sums stay in registers over the chunk).
-void Store(PeakItem& run, std::int64_t start, std::int64_t weight, std::int64_t moment, std::int64_t peakAt,
-           std::int32_t peak, bool up) {
-    run.start = start;
-    run.weight = weight;
-    run.moment = moment;
-    run.peakAt = peakAt;
-    run.peak = peak;
-    run.up = up;
-    run.chunkEnd = false;
-}
-
 } // namespace
 
-void PeakRuns::next(const PeakChunk& chunk, PeakItems& out) {
-    out.count = 0;
+void PeakRuns::next(const PeakChunk& chunk, PeakChanges& out) {
     const int count = chunk.length;
     const std::uint64_t beyond = chunk.beyond;
     const std::uint64_t upward = chunk.upward;
     bool open = open_;
-    bool up = run_.up;
+    bool up = up_;
     std::int64_t start = run_.start, weight = run_.weight, moment = run_.moment, peakAt = run_.peakAt;
     std::int32_t peak = run_.peak;
     int p = 0;
@@ -95,6 +82,7 @@ void PeakRuns::next(const PeakChunk& chunk, PeakItems& out) {
             weight = moment = 0;
             peak = 0;
             up = (upward >> p) & 1;
+            out.runStarts(start, up);
         }
         // The run goes on to the next sample not beyond the threshold its way.
         const std::uint64_t along = beyond & (up ? upward : ~upward);
@@ -102,18 +90,12 @@ void PeakRuns::next(const PeakChunk& chunk, PeakItems& out) {
         AddSpan(chunk, p, end, first_, start, weight, moment, peak, peakAt);
         p = end;
         if (p == count) break;
-        Store(out.items[std::size_t(out.count++)], start, weight, moment, peakAt, peak, up);
-        out.items[std::size_t(out.count - 1)].end = first_ + p;
+        out.runEnds({start, first_ + p, weight, moment, peakAt, peak});
         open = false;
     }
-    PeakItem& last = out.items[std::size_t(out.count++)];
-    last.start = first_;
-    last.end = first_ + count;
-    last.up = up;
-    last.chunkEnd = true;
-    last.open = open;
-    last.openStart = start;
-    open_ = open;
-    Store(run_, start, weight, moment, peakAt, peak, up);
     first_ += count;
+    out.chunkEnds(first_);
+    open_ = open;
+    up_ = up;
+    run_ = {start, 0, weight, moment, peakAt, peak};
 }

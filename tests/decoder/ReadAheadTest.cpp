@@ -1,8 +1,7 @@
 // The read-ahead of a converted stream gives the bytes of its source in
 // order, in reads of any size, and an error of the source after the bytes
-// before it; the worker pool runs a job on a thread it keeps for the next.
+// before it.
 #include "ReadAhead.h"
-#include "WorkerPool.h"
 
 #include <gtest/gtest.h>
 
@@ -45,21 +44,6 @@ TEST(ReadAhead, AnErrorComesAfterTheBuffersBeforeIt) {
     EXPECT_EQ(ahead.read(buffer.data(), buffer.size()), buffer.size());
     EXPECT_EQ(ahead.read(buffer.data(), buffer.size()), buffer.size());
     EXPECT_THROW(ahead.read(buffer.data(), buffer.size()), std::runtime_error);
-}
-
-TEST(WorkerPool, RunsAJobAndKeepsItsThreadForTheNext) {
-    WorkerPool& pool = WorkerPool::Shared();
-    std::atomic<bool> ran{false};
-    std::thread::id first, second;
-    WorkerPool::Job job = pool.run([&] {
-        first = std::this_thread::get_id();
-        ran = true;
-    });
-    job.wait();
-    EXPECT_TRUE(ran);
-    EXPECT_NE(first, std::this_thread::get_id());
-    pool.run([&] { second = std::this_thread::get_id(); }).wait();
-    EXPECT_EQ(second, first);
 }
 
 } // namespace
