@@ -8,15 +8,15 @@
 
 
 PeakChangeFinder::PeakChangeFinder(ChangeKind kind)
-    : delay_(PeakSignal::Delay(kind)), signal_(kind), changes_(PeakSignal::Delay(kind)) {}
+    : delay_(PeakSignal::Delay(kind)), signal_(kind), bookkeeping_(PeakSignal::Delay(kind)) {}
 
 bool PeakChangeFinder::scan(const std::uint8_t* samples, std::size_t count, std::size_t& taken) {
     // Samples are numbered from the first the finder was given; these are
     // from given_ on, and may begin with some it has gone through already.
     const std::int64_t start = given_, end = given_ + std::int64_t(count);
     for (;;) {
-        if (nextChange_ < changes_.count()) {
-            const PeakChange& change = changes_[nextChange_];
+        if (nextChange_ < changeCount_) {
+            const PeakChange& change = changes_[std::size_t(nextChange_)];
             if (change.sample >= end) break;
             ++nextChange_;
             changeAt_ = change.time;
@@ -27,8 +27,7 @@ bool PeakChangeFinder::scan(const std::uint8_t* samples, std::size_t count, std:
         if (read_ >= end) break;
         const int length = int(std::min<std::int64_t>(PeakChunk::Size, end - read_));
         signal_.next(samples + (read_ - start), length, chunk_);
-        changes_.beginChunk();
-        runs_.next(chunk_, changes_);
+        changeCount_ = runs_.next(chunk_, bookkeeping_, changes_.data());
         nextChange_ = 0;
         read_ += length;
     }

@@ -28,6 +28,7 @@
 #include "PeakRuns.h"
 #include "PeakSignal.h"
 
+#include <array>
 #include <cstdint>
 
 class PeakChangeFinder : public ChangeFinder {
@@ -43,9 +44,11 @@ class PeakChangeFinder : public ChangeFinder {
     double delay_; // samples between a change and the centre of the peak of v it gives
     PeakSignal signal_;
     PeakRuns runs_;
-    PeakChanges changes_;
+    PeakChanges bookkeeping_;
     PeakChunk chunk_;
-    int nextChange_ = 0;     // the first change of the last chunk not yet given
+    std::array<PeakChange, PeakRuns::MostChanges> changes_; // of the last chunk
+    int changeCount_ = 0;
+    int nextChange_ = 0;     // the first of them not yet given
     std::int64_t read_ = 0;  // samples gone through the chunks
     std::int64_t given_ = 0; // samples taken by the caller
     double changeAt_ = 0;

@@ -5,13 +5,11 @@
 // candidate with the highest peak as the change, so ringing and the decay of
 // a spike do not count as changes. A candidate held for two cells with v back
 // near zero counts too (the last change before a gap). The time of a change
-// is the centre of its run's excess, less the finder's delay. The changes of
-// a chunk stay to be read until the next chunk begins.
+// is the centre of its run's excess, less the finder's delay. A few fields,
+// copied into locals over a chunk; the changes go to the caller's array.
 #pragma once
 
-#include "PeakSignal.h"
-
-#include <array>
+#include <algorithm>
 #include <cstdint>
 
 struct PeakChange {
@@ -33,17 +31,29 @@ class PeakChanges {
   public:
     explicit PeakChanges(double delay) : delay_(delay) {}
 
-    // A chunk begins: the changes of the one before are forgotten.
-    void beginChunk() { count_ = 0; }
     // A run starts at sample n, upwards or not: the other way, it confirms the best run before it.
-    void runStarts(std::int64_t n, bool up);
-    void runEnds(const PeakRun& run);
-    // The chunk ends before sample n: a best run whose hold ends before it is confirmed.
-    void chunkEnds(std::int64_t n) { holdUntil(n); }
-
-    // The changes of the chunk, in order.
-    int count() const { return count_; }
-    const PeakChange& operator[](int i) const { return changes_[std::size_t(i)]; }
+    void runStarts(std::int64_t n, bool up, PeakChange*& out) {
+        holdUntil(n, out);
+        if (up != up_) {
+            confirm(n, out);
+            up_ = up;
+        }
+        runOpen_ = true;
+    }
+    void runEnds(const PeakRun& run) {
+        if (run.peak > best_.peak) best_ = {run.peak, run.peakAt, run.start, run.weight, run.moment};
+        runOpen_ = false;
+        closedAt_ = run.end;
+    }
+    // No run starts before sample n: a best run whose hold ends before it is confirmed.
+    void holdUntil(std::int64_t n, PeakChange*& out) {
+        if (runOpen_ || best_.peak == 0) return;
+        // Held from the end of its run, for HoldSamples after its peak.
+        const std::int64_t held = std::max(closedAt_, best_.peakAt + HoldSamples + 1);
+        if (held >= n) return;
+        confirm(held, out);
+        up_ = !up_;
+    }
 
     static constexpr std::int64_t HoldSamples = 64;
 
@@ -57,16 +67,14 @@ class PeakChanges {
         double centre() const { return double(start) + double(moment) / double(weight); }
     };
 
-    // The best run is confirmed at the end of its hold, if that comes before sample n.
-    void holdUntil(std::int64_t n);
-    void confirm(std::int64_t n);
+    void confirm(std::int64_t n, PeakChange*& out) {
+        if (best_.peak > 0) *out++ = {n, best_.centre() - delay_};
+        best_ = {};
+    }
 
     double delay_;
     bool up_ = true;            // looking for a peak upwards
     bool runOpen_ = false;      // a run has started and not yet ended
     std::int64_t closedAt_ = 0; // the first sample after the last run
     Best best_;
-    int count_ = 0;
-    // One change at most for each sample a run starts at, and one at the end.
-    std::array<PeakChange, PeakChunk::Size + 1> changes_;
 };

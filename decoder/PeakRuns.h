@@ -2,7 +2,8 @@
 // chunk (PeakSignal) into runs, the stretches of samples that stand beyond
 // the threshold in one direction, each with the sums the run bookkeeping
 // weighs it by, and tells the bookkeeping (PeakChanges) of each run's start
-// and end as it comes, then of the chunk's end. A run may go on over many chunks.
+// and end as it comes, then of the chunk's end; the changes it confirms go
+// to out, at most PeakRuns::MostChanges a chunk. A run may go on over many chunks.
 #pragma once
 
 #include "PeakChanges.h"
@@ -12,8 +13,12 @@
 
 class PeakRuns {
   public:
-    // The runs of the chunk after those before, into the bookkeeping.
-    void next(const PeakChunk& chunk, PeakChanges& out);
+    // One change at most for each sample a run starts at, and one at the end.
+    static constexpr int MostChanges = PeakChunk::Size + 1;
+
+    // The runs of the chunk after those before, through the bookkeeping;
+    // returns the number of changes put at out.
+    int next(const PeakChunk& chunk, PeakChanges& bookkeeping, PeakChange* out);
 
   private:
     std::int64_t first_ = 0; // the number of the next chunk's first sample
