@@ -45,4 +45,5 @@ class PeakSignal {
     std::array<std::uint8_t, History + PeakChunk::Size> samples_;
     int length_ = 0;            // samples in the last chunk
     std::int32_t envelope_ = 0; // the peak follower after the last chunk's last sample
+    std::int16_t slope_ = 0;    // the slope finder's v at that sample
 };
