@@ -6,7 +6,6 @@
 
 #include <algorithm>
 
-
 PeakChangeFinder::PeakChangeFinder(ChangeKind kind)
     : delay_(PeakSignal::Delay(kind)), signal_(kind), bookkeeping_(PeakSignal::Delay(kind)) {}
 
@@ -24,12 +23,22 @@ bool PeakChangeFinder::scan(const std::uint8_t* samples, std::size_t count, std:
             taken = std::size_t(given_ - start);
             return true;
         }
-        if (read_ >= end) break;
-        const int length = int(std::min<std::int64_t>(PeakChunk::Size, end - read_));
-        signal_.next(samples + (read_ - start), length, chunk_);
-        changeCount_ = runs_.next(chunk_, bookkeeping_, changes_.data());
-        nextChange_ = 0;
-        read_ += length;
+        // The signal of the next chunk, if there are samples for it, goes
+        // before the runs of the one before: the two do not wait on each other.
+        PeakChunk& waiting = chunks_[std::size_t(next_ ^ 1)];
+        const bool more = read_ < end;
+        if (more) {
+            const int length = int(std::min<std::int64_t>(PeakChunk::Size, end - read_));
+            signal_.next(samples + (read_ - start), length, chunks_[std::size_t(next_)]);
+            read_ += length;
+        }
+        if (waiting_) {
+            changeCount_ = runs_.next(waiting, bookkeeping_, changes_.data());
+            nextChange_ = 0;
+        }
+        waiting_ = more;
+        next_ ^= int(more);
+        if (!more && changeCount_ == nextChange_) break;
     }
     given_ = end;
     taken = count;

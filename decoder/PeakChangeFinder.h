@@ -18,9 +18,10 @@
 // width, not by its noisiest sample. The finder's delay is taken off.
 // One pass on the caller's thread: the samples it is given, a chunk of up to
 // 64 at a time, go through v and the follower (PeakSignal), the runs
-// (PeakRuns) and the bookkeeping (PeakChanges); the chunk's changes are given
-// one a call, each once the caller has offered the sample that confirmed it.
-// No result depends on how the samples are cut.
+// (PeakRuns) and the bookkeeping (PeakChanges), the signal of a chunk a step
+// ahead of its runs so that the processor works on both at once; the chunk's
+// changes are given one a call, each once the caller has offered the sample
+// that confirmed it. No result depends on how the samples are cut.
 #pragma once
 
 #include "ChangeFinder.h"
@@ -45,8 +46,11 @@ class PeakChangeFinder : public ChangeFinder {
     PeakSignal signal_;
     PeakRuns runs_;
     PeakChanges bookkeeping_;
-    PeakChunk chunk_;
-    std::array<PeakChange, PeakRuns::MostChanges> changes_; // of the last chunk
+    // The chunk whose runs wait for the signal of the next, and the next's.
+    std::array<PeakChunk, 2> chunks_;
+    int next_ = 0;         // the next chunk's place
+    bool waiting_ = false; // a chunk waits
+    std::array<PeakChange, PeakRuns::MostChanges> changes_; // of the last chunk run
     int changeCount_ = 0;
     int nextChange_ = 0;     // the first of them not yet given
     std::int64_t read_ = 0;  // samples gone through the chunks
