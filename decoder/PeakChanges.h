@@ -31,23 +31,23 @@ class PeakChanges {
   public:
     explicit PeakChanges(double delay) : delay_(delay) {}
 
-    // A run starts at sample n, upwards or not: the other way, it confirms the best run before it.
+    // A run starts at sample n, upwards or not, after the last one ended:
+    // the other way, it confirms the best run before it.
     void runStarts(std::int64_t n, bool up, PeakChange*& out) {
         holdUntil(n, out);
         if (up != up_) {
             confirm(n, out);
             up_ = up;
         }
-        runOpen_ = true;
     }
     void runEnds(const PeakRun& run) {
         if (run.peak > best_.peak) best_ = {run.peak, run.peakAt, run.start, run.weight, run.moment};
-        runOpen_ = false;
         closedAt_ = run.end;
     }
-    // No run starts before sample n: a best run whose hold ends before it is confirmed.
+    // With no run open, none starts before sample n: a best run whose hold
+    // ends before it is confirmed.
     void holdUntil(std::int64_t n, PeakChange*& out) {
-        if (runOpen_ || best_.peak == 0) return;
+        if (best_.peak == 0) return;
         // Held from the end of its run, for HoldSamples after its peak.
         const std::int64_t held = std::max(closedAt_, best_.peakAt + HoldSamples + 1);
         if (held >= n) return;
@@ -74,7 +74,6 @@ class PeakChanges {
 
     double delay_;
     bool up_ = true;            // looking for a peak upwards
-    bool runOpen_ = false;      // a run has started and not yet ended
     std::int64_t closedAt_ = 0; // the first sample after the last run
     Best best_;
 };

@@ -62,7 +62,7 @@ int PeakRuns::next(const PeakChunk& chunk, PeakChanges& bookkeeping, PeakChange*
         open = false;
     }
     first_ += count;
-    book.holdUntil(first_, out);
+    if (!open) book.holdUntil(first_, out);
     bookkeeping = book;
     open_ = open;
     up_ = up;
