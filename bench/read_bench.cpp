@@ -3,13 +3,16 @@
 // temporary folder (in memory, see TapeFolderBase), read again and again into FIAD files there: by the exact
 // decoder and by the robust one, as an 8-bit mono 44100 Hz file, after a
 // minute of hiss, and (robust) as a 16-bit stereo 48000 Hz recording made
-// from it with sox. Reports input
-// samples per second (both channels of a stereo file count) and the most heap
-// bytes one Read holds at once, which must not grow with the length of the tape.
+// from it with sox. Reports input samples per second (both channels of a
+// stereo file count) and the most heap bytes one Read holds at once, which
+// must not grow with the length of the tape. Times are the CPU time of the
+// whole process, every thread of it (the "CPU" column too), and the wall time.
 // Beside them, as the yardstick of the machine, a one-pass zero-crossing
 // counter over the same files (read in blocks, every sample compared with the
-// zero line); each Read reports its speed as a share of the counter's too
-// ("vs_counter"), measured in the same run.
+// zero line); each Read reports its speed as a share of the counter's, on
+// the CPU time of all threads ("vs_counter") and on the wall time
+// ("vs_counter_wall"), measured in the same run, and the CPU time it took
+// for each second of wall time ("cpu_per_wall", 1 for one thread).
 #include "TapeImage.h"
 #include "FiadFixture.h"
 #include "DecoderState.h"
@@ -23,6 +26,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <stdexcept>
@@ -90,14 +94,31 @@ std::int64_t CountCrossings(const std::string& wav, bool stereo16) {
     return crossings;
 }
 
-// The counter's samples per second on the tape: the best of a few passes.
-double CounterRate(const CleanTape& tape, bool stereo48k) {
-    double best = 0;
+// The wall time and the CPU time of every thread of the process, in seconds.
+struct Clocks {
+    double wall = 0, cpu = 0;
+    static Clocks Now() {
+        timespec cpu{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu);
+        return {std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(),
+                double(cpu.tv_sec) + double(cpu.tv_nsec) * 1e-9};
+    }
+    Clocks operator-(const Clocks& from) const { return {wall - from.wall, cpu - from.cpu}; }
+    Clocks& operator+=(const Clocks& more) {
+        wall += more.wall, cpu += more.cpu;
+        return *this;
+    }
+};
+
+// The counter's samples per second on the tape, by either clock: the best of a few passes.
+Clocks CounterRate(const CleanTape& tape, bool stereo48k) {
+    Clocks best;
     for (int pass = 0; pass < 5; ++pass) {
-        const auto start = std::chrono::steady_clock::now();
+        const Clocks start = Clocks::Now();
         benchmark::DoNotOptimize(CountCrossings(tape.wav, stereo48k));
-        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-        best = std::max(best, double(tape.samples) / took.count());
+        const Clocks took = Clocks::Now() - start;
+        best.wall = std::max(best.wall, double(tape.samples) / took.wall);
+        best.cpu = std::max(best.cpu, double(tape.samples) / std::max(took.cpu, 1e-9));
     }
     return best;
 }
@@ -116,10 +137,10 @@ void ReadTape(benchmark::State& bench, bool robust, bool stereo48k, int hissSeco
     options.robust = robust;
     const auto state = std::make_unique<DecoderState>();
     std::size_t peak = 0;
-    const double counterRate = CounterRate(tape, stereo48k);
-    double seconds = 0;
+    const Clocks counterRate = CounterRate(tape, stereo48k);
+    Clocks took;
     for (auto _ : bench) {
-        const auto start = std::chrono::steady_clock::now();
+        const Clocks start = Clocks::Now();
         MemoryWindow window;
         DecodedFileList decoded;
         ReadOutcome outcome;
@@ -127,11 +148,14 @@ void ReadTape(benchmark::State& bench, bool robust, bool stereo48k, int hissSeco
                             outcome = RunReadCommand(window, *state, levels, decoded, tape.wav,
                                                      tape.temp / "TiProg", options);
                         }));
-        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        took += Clocks::Now() - start;
         if (outcome.tapeFilesFound != 1 || outcome.tapeFilesWithError != 0)
             bench.SkipWithError("tape not read");
     }
-    bench.counters["vs_counter"] = double(tape.samples) * double(bench.iterations()) / seconds / counterRate;
+    const double samples = double(tape.samples) * double(bench.iterations());
+    bench.counters["vs_counter"] = samples / took.cpu / counterRate.cpu;
+    bench.counters["vs_counter_wall"] = samples / took.wall / counterRate.wall;
+    bench.counters["cpu_per_wall"] = took.cpu / took.wall;
     bench.counters["samples"] = benchmark::Counter(
         double(tape.samples) * double(bench.iterations()), benchmark::Counter::kIsRate);
     bench.counters["peak_heap_bytes"] = double(peak);
@@ -159,9 +183,9 @@ void RobustReadStereo16Bit48k(benchmark::State& bench) {
 
 } // namespace
 
-BENCHMARK(CountZeroCrossingsMono8Bit)->Arg(16)->Arg(255)->Unit(benchmark::kMillisecond);
-BENCHMARK(CountZeroCrossingsStereo16Bit48k)->Arg(16)->Arg(255)->Unit(benchmark::kMillisecond);
-BENCHMARK(ReadCleanTape)->Arg(16)->Arg(255)->Unit(benchmark::kMillisecond);
-BENCHMARK(RobustReadCleanTape)->Arg(16)->Arg(255)->Unit(benchmark::kMillisecond);
-BENCHMARK(RobustReadAfterAMinuteOfHiss)->Arg(16)->Unit(benchmark::kMillisecond);
-BENCHMARK(RobustReadStereo16Bit48k)->Arg(16)->Arg(255)->Unit(benchmark::kMillisecond);
+BENCHMARK(CountZeroCrossingsMono8Bit)->Arg(16)->Arg(255)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(CountZeroCrossingsStereo16Bit48k)->Arg(16)->Arg(255)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(ReadCleanTape)->Arg(16)->Arg(255)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(RobustReadCleanTape)->Arg(16)->Arg(255)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(RobustReadAfterAMinuteOfHiss)->Arg(16)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(RobustReadStereo16Bit48k)->Arg(16)->Arg(255)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();

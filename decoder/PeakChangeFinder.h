@@ -16,13 +16,20 @@
 // time of a change is the centre of its stretch, weighted by how far v stands
 // beyond the threshold: a flat peak (a sine's slope) is timed by its whole
 // width, not by its noisiest sample. The finder's delay is taken off.
-// v, the follower and the runs come through a PeakPipeline, on threads of
-// their own once the samples come in large pieces.
+// One pass on the caller's thread: the samples it is given, a chunk of up to
+// 64 at a time, go through v and the follower (PeakSignal), the runs
+// (PeakRuns) and the bookkeeping (PeakChanges), the signal of a chunk a step
+// ahead of its runs so that the processor works on both at once; the chunk's
+// changes are given one a call, each once the caller has offered the sample
+// that confirmed it. No result depends on how the samples are cut.
 #pragma once
 
 #include "ChangeFinder.h"
-#include "PeakPipeline.h"
+#include "PeakChanges.h"
+#include "PeakRuns.h"
+#include "PeakSignal.h"
 
+#include <array>
 #include <cstdint>
 
 class PeakChangeFinder : public ChangeFinder {
@@ -36,12 +43,17 @@ class PeakChangeFinder : public ChangeFinder {
 
   private:
     double delay_; // samples between a change and the centre of the peak of v it gives
-    PeakPipeline pipeline_;
-    std::int64_t read_ = 0;  // samples put into the pipeline
+    PeakSignal signal_;
+    PeakRuns runs_;
+    PeakChanges bookkeeping_;
+    // The chunk whose runs wait for the signal of the next, and the next's.
+    std::array<PeakChunk, 2> chunks_;
+    int next_ = 0;         // the next chunk's place
+    bool waiting_ = false; // a chunk waits
+    std::array<PeakChange, PeakRuns::MostChanges> changes_; // of the last chunk run
+    int changeCount_ = 0;
+    int nextChange_ = 0;     // the first of them not yet given
+    std::int64_t read_ = 0;  // samples gone through the chunks
     std::int64_t given_ = 0; // samples taken by the caller
-    // A change the pipeline gave that the caller has not been offered the samples of yet.
-    bool held_ = false;
-    std::int64_t heldSample_ = 0;
-    double heldTime_ = 0;
     double changeAt_ = 0;
 };

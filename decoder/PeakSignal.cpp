@@ -59,7 +59,8 @@ void FollowPeaks(const std::int16_t* v, int from, int count, std::int32_t& envel
 // greatest), found in three such steps; the e before them, decayed 1 to 8
 // samples, comes from a table. Values within Top: v stays within 16 bits.
 template <int Shift, int Top>
-void FollowSlopeBy16(const std::uint8_t* x, int groups, std::int32_t& envelope, std::int32_t floor, PeakChunk& out) {
+void FollowSlopeBy16(const std::uint8_t* x, int groups, std::int32_t& envelope, std::int16_t& slope, std::int32_t floor,
+                     PeakChunk& out) {
     static constexpr auto Decays = [] {
         std::array<std::array<std::int16_t, 8>, Top + 1> decays{};
         for (int start = 0; start <= Top; ++start)
@@ -70,7 +71,7 @@ void FollowSlopeBy16(const std::uint8_t* x, int groups, std::int32_t& envelope, 
     const auto decay = [](__m128i e) { return _mm_sub_epi16(e, _mm_srli_epi16(e, Shift)); };
     const __m128i zero = _mm_setzero_si128();
     const __m128i floors = _mm_set1_epi16(std::int16_t(floor));
-    __m128i vs = _mm_set1_epi16(SlopeAt(x, -1));
+    __m128i vs = _mm_set1_epi16(slope);
     std::int32_t e = envelope;
     // v of the next 8 samples from their steps, after the v before them.
     const auto slopes = [&](__m128i step) {
@@ -119,6 +120,7 @@ void FollowSlopeBy16(const std::uint8_t* x, int groups, std::int32_t& envelope, 
                   << (16 * g);
     }
     envelope = e;
+    slope = std::int16_t(_mm_extract_epi16(vs, 7));
     out.beyond = beyond, out.upward = upward;
 }
 #endif
@@ -165,9 +167,9 @@ void PeakSignal::follow(int count, PeakChunk& out) {
 #if defined(__SSE2__)
         static_assert(PeakChunk::Size % 16 == 0);
         k = count & ~15;
-        FollowSlopeBy16<EnvelopeShift, SlopeSpan * 255>(x, k / 16, envelope_, floor_, out);
+        FollowSlopeBy16<EnvelopeShift, SlopeSpan * 255>(x, k / 16, envelope_, slope_, floor_, out);
 #endif
-        for (int i = k; i < count; ++i) v[std::size_t(i)] = SlopeAt(x, i);
+        for (int i = k; i < count; ++i) v[std::size_t(i)] = slope_ = SlopeAt(x, i);
     } else {
         std::int32_t sum = 0;
         for (int j = 1; j <= SpikeSpan; ++j) sum += x[-j];

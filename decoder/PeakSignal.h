@@ -17,9 +17,8 @@
 struct PeakChunk {
     static constexpr int Size = 64;
     int length = 0; // samples in the chunk
-    // Eight more, which the run sums may read (and mask off) past the last.
-    std::array<std::int16_t, Size + 8> magnitude; // |v|, within 64 x 255
-    std::array<std::int16_t, Size + 8> excess;    // |v| less the threshold
+    std::array<std::int16_t, Size> magnitude; // |v|, within 64 x 255
+    std::array<std::int16_t, Size> excess;    // |v| less the threshold
     std::uint64_t beyond = 0;                 // bit k: excess above 0
     std::uint64_t upward = 0;                 // bit k: v above 0
 };
@@ -45,4 +44,5 @@ class PeakSignal {
     std::array<std::uint8_t, History + PeakChunk::Size> samples_;
     int length_ = 0;            // samples in the last chunk
     std::int32_t envelope_ = 0; // the peak follower after the last chunk's last sample
+    std::int16_t slope_ = 0;    // the slope finder's v at that sample
 };

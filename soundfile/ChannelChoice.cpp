@@ -17,7 +17,7 @@ constexpr int Bins = 4096; // of magnitude, 0 to full scale
 
 struct ChannelTally {
     double sum = 0, squares = 0;
-    // The shorts' sums in whole numbers (of 2^-15 and 2^-30): exact in any order.
+    // The shorts' sums in whole numbers (of 2^-15 and 2^-30), exact.
     std::int64_t shortSum = 0, shortSquares = 0;
     // One more than Bins: the shorts' loop counts full scale, -32768, above
     // the top bin, and level() takes it as the top bin's.
@@ -37,8 +37,7 @@ struct ChannelTally {
         sum += blockSum;
         squares += blockSquares;
     }
-    // Shorts s, worth s / 32768, in whole numbers (exactly, however the
-    // file's parts are tallied and added); |s| / 32768 x Bins is |s| / 8.
+    // Shorts s, worth s / 32768, in whole numbers; |s| / 32768 x Bins is |s| / 8.
     void add(const std::int16_t* values, std::size_t n, std::size_t step) {
         static_assert(Bins == 32768 / 8);
         std::int64_t blockSum = 0, blockSquares = 0;
@@ -65,14 +64,6 @@ struct ChannelTally {
             if (above * LevelShare >= frames) return float(b) / Bins;
         }
         return 0;
-    }
-    ChannelTally& operator+=(const ChannelTally& part) {
-        sum += part.sum;
-        squares += part.squares;
-        shortSum += part.shortSum;
-        shortSquares += part.shortSquares;
-        for (std::size_t b = 0; b < bins.size(); ++b) bins[b] += part.bins[b];
-        return *this;
     }
 };
 
@@ -105,14 +96,6 @@ ChannelTallies::ChannelTallies(ChannelChoice choice, int channels)
     }
 }
 ChannelTallies::~ChannelTallies() = default;
-ChannelTallies::ChannelTallies(ChannelTallies&&) noexcept = default;
-ChannelTallies& ChannelTallies::operator=(ChannelTallies&&) noexcept = default;
-
-ChannelTallies& ChannelTallies::operator+=(const ChannelTallies& part) {
-    for (std::size_t i = 0; i < tallies.size(); ++i) tallies[i] += part.tallies[i];
-    frames += part.frames;
-    return *this;
-}
 
 void ChannelTallies::add(const std::function<std::size_t(float* frames, std::size_t count)>& readFrames) {
     Add(*this, readFrames);

@@ -17,16 +17,11 @@ struct ChannelPlan {
 };
 
 // The sums and the histograms of magnitude that the plan is made from: of
-// each channel, and of the mean of all when the mean is heard. Tallies of
-// parts of a file, added, make that of the whole: exactly, in any order, for
-// shorts; for floats, in the order of the parts.
+// each channel, and of the mean of all when the mean is heard.
 struct ChannelTally;
 struct ChannelTallies {
     ChannelTallies(ChannelChoice choice, int channels);
     ~ChannelTallies();
-    ChannelTallies(ChannelTallies&&) noexcept;
-    ChannelTallies& operator=(ChannelTallies&&) noexcept;
-    ChannelTallies& operator+=(const ChannelTallies& part);
     // Tallies every frame that readFrames gives (interleaved, 0 at the end),
     // as floats or as 16-bit samples of full scale 32768 (8- and 16-bit PCM
     // read as shorts), summed in whole numbers.

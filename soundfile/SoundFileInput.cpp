@@ -8,17 +8,12 @@
 #include "BinaryFile.h"
 #include "IoError.h"
 #include "Resampler.h"
-#include "UsableCores.h"
 #include "WavFile.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <sndfile.h>
-#include <atomic>
-#include <system_error>
-#include <thread>
-#include <type_traits>
 #include <utility>
 
 #if defined(__SSE2__)
@@ -126,59 +121,12 @@ sf_count_t TallyFrames(ChannelTallies& tallies, SNDFILE* file, sf_count_t count)
     return read;
 }
 
-// The channel plan of the whole file. Shorts, whose tallies add up exactly
-// in any order, are tallied in parts of PartFrames by up to four threads at
-// once, each through a handle of its own, taking every fourth part (the
-// first through the open handle); floats, and a file whose parts cannot all
-// be read so, in one pass through the open handle.
+// The channel plan of the whole file, in one pass through the open handle.
 template <class Sample>
-ChannelPlan PlanFile(const std::string& path, SNDFILE* file, sf_count_t frames, ChannelChoice choice, int channels) {
-    const auto onePass = [&] {
-        ChannelTallies tallies(choice, channels);
-        if (sf_seek(file, 0, SEEK_SET) == 0) TallyFrames<Sample>(tallies, file, frames);
-        return tallies.plan();
-    };
-    constexpr sf_count_t PartFrames = sf_count_t(8 * ChannelTallies::BlockFrames);
-    const sf_count_t parts = (frames + PartFrames - 1) / PartFrames;
-    const sf_count_t workers = std::clamp<sf_count_t>(sf_count_t(UsableCores()), 1, std::min<sf_count_t>(parts, 4));
-    if (!std::is_same_v<Sample, std::int16_t> || workers < 2) return onePass();
-    std::vector<ChannelTallies> tallies;
-    for (sf_count_t worker = 0; worker < workers; ++worker) tallies.emplace_back(choice, channels);
-    std::atomic<bool> whole{true};
-    const auto work = [&](sf_count_t worker) {
-        SF_INFO info{};
-        SNDFILE* own = worker == 0 ? file : sf_open(path.c_str(), SFM_READ, &info);
-        if (!own) {
-            whole = false;
-            return;
-        }
-        for (sf_count_t part = worker; part < parts && whole; part += workers) {
-            const sf_count_t count = std::min(PartFrames, frames - part * PartFrames);
-            if (sf_seek(own, part * PartFrames, SEEK_SET) != part * PartFrames ||
-                TallyFrames<Sample>(tallies[std::size_t(worker)], own, count) != count)
-                whole = false;
-        }
-        if (own != file) sf_close(own);
-    };
-    // A thread that fails (no memory for its blocks) leaves the plan to the one pass.
-    const auto guarded = [&](sf_count_t worker) {
-        try {
-            work(worker);
-        } catch (...) {
-            whole = false;
-        }
-    };
-    std::vector<std::thread> threads;
-    try {
-        for (sf_count_t worker = 1; worker < workers; ++worker) threads.emplace_back(guarded, worker);
-    } catch (const std::system_error&) {
-        whole = false; // a part no thread takes
-    }
-    guarded(0);
-    for (std::thread& thread : threads) thread.join();
-    if (!whole) return onePass();
-    for (sf_count_t worker = 1; worker < workers; ++worker) tallies[0] += tallies[std::size_t(worker)];
-    return tallies[0].plan();
+ChannelPlan PlanFile(SNDFILE* file, sf_count_t frames, ChannelChoice choice, int channels) {
+    ChannelTallies tallies(choice, channels);
+    if (sf_seek(file, 0, SEEK_SET) == 0) TallyFrames<Sample>(tallies, file, frames);
+    return tallies.plan();
 }
 
 } // namespace
@@ -259,8 +207,8 @@ SoundFileInput::SoundFileInput(const std::string& path, ChannelChoice choice)
     if (tapeLayout_) return;
 
     // Whole-file pass for the channel and the gain.
-    const ChannelPlan plan = shortSamples_ ? PlanFile<std::int16_t>(path, lib_->file, info.frames, choice, channels_)
-                                           : PlanFile<float>(path, lib_->file, info.frames, choice, channels_);
+    const ChannelPlan plan = shortSamples_ ? PlanFile<std::int16_t>(lib_->file, info.frames, choice, channels_)
+                                           : PlanFile<float>(lib_->file, info.frames, choice, channels_);
     if (sf_seek(lib_->file, 0, SEEK_SET) != 0) {
         // A damaged stream may not seek back: opened anew, it is read from its start all the same.
         sf_close(std::exchange(lib_->file, nullptr));
@@ -274,23 +222,11 @@ SoundFileInput::SoundFileInput(const std::string& path, ChannelChoice choice)
     channel_ = std::min(plan.channel, channels_ - 1);
     gain_ = plan.gain;
     if (rate_ != TapeRate) lib_->resampler = std::make_unique<Resampler>(rate_, TapeRate);
-    // The Read command's decoding takes three cores of its own; a fourth converts.
-    if (UsableCores() >= 4) {
-        try {
-            ahead_ = std::make_unique<ReadAhead>([this](std::uint8_t* out, std::size_t count) { return convert(out, count); });
-        } catch (const std::system_error&) {
-            // No thread to be had: read() converts as it goes.
-        }
-    }
 }
 
 SoundFileInput::~SoundFileInput() = default;
 
 std::size_t SoundFileInput::read(std::uint8_t* out, std::size_t count) {
-    return ahead_ ? ahead_->read(out, count) : convert(out, count);
-}
-
-std::size_t SoundFileInput::convert(std::uint8_t* out, std::size_t count) {
     std::size_t given = 0;
     while (given < count) {
         if (pendingAt_ == pending_.size()) {

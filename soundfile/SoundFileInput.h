@@ -5,13 +5,11 @@
 // command takes byte by byte itself. read() delivers any file as the tape
 // stream, converted a block at a time: one channel, a quiet one amplified,
 // resampled to 44100 per second, as unsigned 8-bit samples with 128 as the
-// zero line; a plain tape file so comes back as its own data bytes. On a
-// machine of four cores or more, the conversion runs ahead on a thread of its
-// own (ReadAhead) once the file is opened.
+// zero line; a plain tape file so comes back as its own data bytes. The
+// conversion runs on the caller's thread, a block at a time as it reads.
 #pragma once
 
 #include "ChannelChoice.h"
-#include "ReadAhead.h"
 #include "TapeRate.h"
 #include "WavFile.h"
 
@@ -58,8 +56,6 @@ class SoundFileInput {
     std::size_t read(std::uint8_t* out, std::size_t count);
 
   private:
-    // read() as it converts the file, on whichever thread calls it.
-    std::size_t convert(std::uint8_t* out, std::size_t count);
     void refill();
 
     struct Library;
@@ -80,7 +76,4 @@ class SoundFileInput {
     std::vector<float> resampled_;
     std::vector<std::uint8_t> pending_;
     std::size_t pendingAt_ = 0;
-    // With cores to spare, the conversion runs ahead of read() on a thread of
-    // its own. Last, so that its thread stops before the rest goes.
-    std::unique_ptr<ReadAhead> ahead_;
 };

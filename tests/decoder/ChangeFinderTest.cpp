@@ -1,13 +1,18 @@
 // The change finders give the same changes, at the same samples and times to
 // the last bit, however the samples are cut into calls: one at a time, in
 // pieces shorter, as long as and longer than a finder's chunk, all at once,
-// or one sample in the call after each change. A finder reads ahead of the change it gives, so this is what keeps a
-// stream fed block by block (or live) reading as a whole file does.
+// or one sample in the call after each change, on tapes and on a slow sweep
+// whose runs go on over several chunks. A finder reads ahead of the change it
+// gives, so this is what keeps a stream fed block by block (or live) reading
+// as a whole file does.
 #include "ChangeFinder.h"
 #include "Impairments.h"
 #include "TapeImage.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <utility>
 
 namespace {
 
@@ -56,15 +61,32 @@ Samples WornTape() {
     return out;
 }
 
+// A sine sweeping from 60 Hz up to 3 kHz in 2 s, with a little noise: at
+// its low end a run of v beyond the threshold goes on over several chunks.
+Samples Sweep() {
+    Signal signal;
+    double phase = 0;
+    const std::size_t count = 2 * 44100;
+    for (std::size_t i = 0; i < count; ++i) {
+        phase += 2 * M_PI * (60 + 2940 * double(i) / double(count)) / 44100;
+        signal.push_back(0.5f * float(std::sin(phase)));
+    }
+    signal = WithNoise(signal, 30);
+    Samples out;
+    for (const float v : signal) out.push_back(std::uint8_t(std::clamp(128 + std::lround(v * 127), 0L, 255L)));
+    return out;
+}
+
 TEST(ChangeFinder, GivesTheSameChangesHoweverTheSamplesAreCut) {
     TapeImage clean;
     clean.tapeFile(PatternRecords(3), 40);
-    const Samples worn = WornTape();
+    const Samples worn = WornTape(), sweep = Sweep();
+    const std::pair<const char*, const Samples*> signals[] = {{"clean", &clean.samples()}, {"worn", &worn}, {"sweep", &sweep}};
     for (const ChangeKind kind : {ChangeKind::Slope, ChangeKind::Spike, ChangeKind::Crossing})
-        for (const Samples* samples : {&clean.samples(), &worn}) {
-            SCOPED_TRACE(std::string(ChangeKindName(kind)) + (samples == &worn ? ", worn" : ", clean"));
+        for (const auto& [name, samples] : signals) {
+            SCOPED_TRACE(std::string(ChangeKindName(kind)) + ", " + name);
             const std::vector<Change> whole = Changes(kind, *samples, samples->size());
-            // A tape file of 3 records holds thousands of changes.
+            // A tape file of 3 records, or the sweep, holds thousands of changes.
             EXPECT_GT(whole.size(), 5000u);
             for (const std::size_t piece : {1, 7, 48, 63, 64, 65, 4096}) {
                 SCOPED_TRACE("pieces of " + std::to_string(piece));

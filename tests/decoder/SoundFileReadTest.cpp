@@ -125,8 +125,8 @@ TEST_F(SoundFileReadTest, QuietRecordingIsAmplifiedAndTheLogSaysBy) {
     EXPECT_EQ(window.history().front().find("amplified"), std::string::npos) << window.history().front();
 }
 
-// A long recording's plan is tallied in parts at once: the same channel and
-// gain as one pass over all of its frames gives. Here the tape plays quietly
+// A long recording's plan: the same channel and gain as one pass over all of
+// its frames gives. Here the tape plays quietly
 // on the right and the left is silent but for a stretch of hiss in the middle
 // parts, which makes the left the stronger channel, amplified by its level.
 TEST_F(SoundFileReadTest, ThePartsOfALongRecordingPlanAsItsWhole) {
