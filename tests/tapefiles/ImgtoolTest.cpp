@@ -72,7 +72,7 @@ TEST(ImgtoolTest, ListsAndExtractsEveryExportedFile) {
         EXPECT_EQ(std::string(got.begin(), got.begin() + 8), "\x07TIFILES");
         const std::size_t sectors = (f.data.size() + 255) / 256;
         EXPECT_EQ(got[8] * 256 + got[9], int(sectors));
-        EXPECT_EQ(got[12], f.data.size() % 256); // EOF offset
+        EXPECT_EQ(got[12], ReadAll(f.path)[16]); // the EOF offset of the FIAD header
         Bytes padded = f.data;
         padded.resize(sectors * 256, 0);
         EXPECT_EQ(Bytes(got.begin() + 128, got.end()), padded);
