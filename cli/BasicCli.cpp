@@ -105,7 +105,8 @@ std::string ProgramSummary(const std::string& path) {
 void AddListCommand(CLI::App& root, int& exitCode) {
     auto path = std::make_shared<std::string>();
     CLI::App* list = root.add_subcommand("list", "Print the listing of the BASIC program in a TI file, as LIST shows it");
-    list->add_option("FILE", *path, "The TI file (FIAD or TIFILES)")->required();
+    list->add_option("FILE", *path, "The TI file (FIAD or TIFILES), or IMAGE:NAME for the file NAME on a disk image")
+        ->required();
     list->callback([path, &exitCode] { exitCode = RunList(*path); });
 }
 

@@ -3,7 +3,7 @@
 // folder asked for, each gets a clear name that is reported and listed with
 // its control bytes visible; and every type of file (PROGRAM, DIS/INT FIX/VAR,
 // an empty one), laid out by hand as TIFILES files, goes image -> files ->
-// image -> files unchanged, in either container.
+// image -> files unchanged, in either container; list reads IMAGE:NAME.
 #include "DiskImageBuilder.h"
 #include "FilePaths.h"
 #include "ShellRun.h"
@@ -161,6 +161,20 @@ TEST(DiskFilesTest, EveryTypeGoesImageFilesImageFilesUnchanged) {
         // The second image is the first, byte for byte.
         EXPECT_EQ(ReadAll(w / "two.dsk"), ReadAll(w / "one.dsk"));
     }
+}
+
+TEST(DiskFilesTest, ListReadsAProgramOnAnImageAsFromItsFile) {
+    TempFolder w;
+    const std::string hello = std::string(LORVENIX_SOURCE_DIR) + "/samples/HELLO";
+    ASSERT_EQ(RunCli(w, "doad" + Q(w / "d.dsk") + Q(hello)).status, 0);
+    const ShellRun file = RunCli(w, "list" + Q(hello));
+    const ShellRun image = RunCli(w, "list" + Q(w / "d.dsk:HELLO"));
+    EXPECT_EQ(image.status, 0) << image.err;
+    EXPECT_FALSE(image.out.empty());
+    EXPECT_EQ(image.out, file.out);
+    const ShellRun none = RunCli(w, "list" + Q(w / "d.dsk:NOPE"));
+    EXPECT_EQ(none.status, 2);
+    EXPECT_EQ(none.err, "lorvenix-cli list: Disk image '" + (w / "d.dsk") + "' holds no file named 'NOPE'\n");
 }
 
 } // namespace
