@@ -8,11 +8,15 @@
 
 std::optional<DiskFileName> AsDiskFileName(const std::string& input) {
     if (FileExists(input)) return std::nullopt;
-    const auto colon = input.rfind(':');
-    if (colon == std::string::npos || colon == 0) return std::nullopt;
-    DiskFileName name{input.substr(0, colon), input.substr(colon + 1)};
-    if (!FileExists(name.image)) return std::nullopt;
-    return name;
+    for (auto colon = input.find(':', 1); colon != std::string::npos; colon = input.find(':', colon + 1))
+        if (FileExists(input.substr(0, colon))) return DiskFileName{input.substr(0, colon), input.substr(colon + 1)};
+    return std::nullopt;
+}
+
+std::optional<std::string> AsWholeImage(const std::string& input) {
+    const std::optional<DiskFileName> disk = AsDiskFileName(input);
+    if (!disk || !disk->name.empty()) return std::nullopt;
+    return disk->image;
 }
 
 std::string TiFileHostPath(const std::string& input) {
