@@ -1,6 +1,7 @@
 #include "TiFileInput.h"
 
 #include "DiskCatalog.h"
+#include "FilePaths.h"
 #include "IoError.h"
 
 #include <cerrno>
@@ -38,7 +39,7 @@ void OpenTiFile(BinaryFile& file, const std::string& input) {
     const disk::Catalog catalog = disk::ReadCatalog(image, disk->image);
     const disk::File* found = disk::FindFile(catalog, disk->name);
     if (!found)
-        throw IoError("Disk image '" + disk->image + "' holds no file named '" + disk->name + "'");
+        throw IoError("Disk image '" + disk->image + "' holds no file named '" + VisibleName(disk->name) + "'");
     const tifiles::Bytes bytes = disk::AsTifiles(image, *found);
     std::FILE* temporary = std::tmpfile();
     if (!temporary) RaiseFileError("create a temporary file for", input, errno);
