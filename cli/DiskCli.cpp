@@ -1,10 +1,11 @@
 // lorvenix-cli disk IMAGE [--extract NAME [OUT] | --extract-all [DIR]]
 // [--format fiad|tifiles]: a TI disk image made by any disk manager. Without
 // --extract it lists the volume, every file (name, type, sectors, bytes,
-// records; a name's control bytes shown as \xNN) and the free space on stdout,
-// and every inconsistency a disk manager would find on stderr (exit 1). With
-// --extract it writes the file NAME as a FIAD or TIFILES file to OUT (default:
-// the TI name made a safe host name, in the current folder); --extract-all
+// records; a name's control bytes shown as \xNN) and the free space on stdout.
+// Whatever it does, it names every inconsistency a disk manager would find on
+// stderr, and exits 1 when there is one. With --extract it writes the file
+// NAME as a FIAD or TIFILES file to OUT (default: the TI name made a safe host
+// name, in the current folder); --extract-all
 // writes every file so into DIR (default: the current folder; made when
 // missing). A changed name is reported. An image that is no disk image, a file
 // whose chain is damaged, or a name the image does not hold is refused with
@@ -118,7 +119,7 @@ std::string FreeHostName(const std::string& tiName, std::set<std::string>& taken
 }
 
 // Every file whose chain is whole goes into the folder; a damaged one is
-// named and left out (exit 1).
+// named and left out.
 int ExtractAll(const DiskArgs& a, const tifiles::Bytes& image, const disk::Catalog& catalog) {
     const std::string folder = a.extractAll->empty() ? std::string(".") : *a.extractAll;
     std::error_code error;
@@ -133,7 +134,7 @@ int ExtractAll(const DiskArgs& a, const tifiles::Bytes& image, const disk::Catal
     for (const disk::File& file : catalog.files) {
         const std::string name = FreeHostName(file.name, taken);
         if (!file.damage.empty()) {
-            std::cerr << "lorvenix-cli disk: " << VisibleName(file.name) << " is not written: " << file.damage << "\n";
+            std::cerr << "lorvenix-cli disk: " << VisibleName(file.name) << " is not written: its cluster chain is damaged\n";
             status = ExitFailed;
             continue;
         }
@@ -142,15 +143,21 @@ int ExtractAll(const DiskArgs& a, const tifiles::Bytes& image, const disk::Catal
     return status;
 }
 
+// Every problem of the image goes to stderr whatever is asked, and makes the
+// exit status 1 where nothing worse happened.
 int RunDisk(const DiskArgs& a) {
     const tifiles::Bytes image = disk::LoadImage(a.image);
     const disk::Catalog catalog = disk::ReadCatalog(image, a.image);
-    if (!a.extract.empty()) return Extract(a, image, catalog);
-    if (a.extractAll) return ExtractAll(a, image, catalog);
-    PrintCatalog(std::cout, catalog);
+    int status = ExitOk;
+    if (!a.extract.empty())
+        status = Extract(a, image, catalog);
+    else if (a.extractAll)
+        status = ExtractAll(a, image, catalog);
+    else
+        PrintCatalog(std::cout, catalog);
     for (const std::string& problem : catalog.problems)
         std::cerr << "lorvenix-cli disk: " << problem << '\n';
-    return catalog.problems.empty() ? ExitOk : ExitFailed;
+    return catalog.problems.empty() || status != ExitOk ? status : ExitFailed;
 }
 
 } // namespace
@@ -165,18 +172,18 @@ void AddDiskCommand(CLI::App& root, int& exitCode) {
     disk->add_option("IMAGE", args->image, "The disk image (a sector dump of 360 to 2880 sectors)")
         ->required();
     CLI::Option* extract = disk->add_option("--extract", args->extract,
-                                            "Take out the file of this TI name instead of listing")
+                                            "Take out the file of this TI name (as the listing shows it) instead of listing")
                                ->type_name("NAME");
     disk->add_option("OUT", args->out,
                      "With --extract: the file to create (default: the TI name as a safe host name); an "
                      "existing file is replaced")
         ->needs(extract);
     disk->add_option("--extract-all", args->extractAll,
-                                        "Take out every file into this folder (default: the current one), each "
-                                        "under its TI name as a safe host name")
-                           ->type_name("DIR")
-                           ->expected(0, 1)
-                           ->excludes(extract);
+                     "Take out every file into this folder (default: the current one; made when missing), each "
+                     "under its TI name as a safe host name")
+        ->type_name("DIR")
+        ->expected(0, 1)
+        ->excludes(extract);
     AddFormatOption(*disk, args->format, "With --extract or --extract-all: the container to make (default: fiad)");
     disk->callback([args, &exitCode] { exitCode = RunDisk(*args); });
 }

@@ -214,7 +214,7 @@ TEST(DiskCatalogTest, CliWritesNothingFromADamagedImage) {
     EXPECT_EQ(run.err, "lorvenix-cli disk: " + reason);
     const ShellRun all = RunCli(w, "disk '" + (w / "bad.dsk") + "' --extract-all '" + (w / "all") + "'");
     EXPECT_EQ(all.status, 1);
-    EXPECT_EQ(all.err, "lorvenix-cli disk: PROG is not written: " + reason);
+    EXPECT_EQ(all.err, "lorvenix-cli disk: PROG is not written: its cluster chain is damaged\nlorvenix-cli disk: " + reason);
     EXPECT_EQ(ReadAll(w / "all/DATA").size(), 128u + S);
     std::filesystem::remove_all(w / "all");
     const ShellRun write =
