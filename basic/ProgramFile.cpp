@@ -6,6 +6,7 @@
 #include "FilePaths.h"
 #include "ProgramImage.h"
 #include "ReplacementFile.h"
+#include "TiFileInput.h"
 #include "Tifiles.h"
 
 #include <algorithm>
@@ -14,7 +15,8 @@
 namespace basic {
 
 std::vector<std::uint8_t> ReadProgramImage(const std::string& path) {
-    BinaryFile file(path, BinaryFile::Mode::Read);
+    BinaryFile file;
+    OpenTiFile(file, path); // a host file, or IMAGE:NAME on a disk image
     const std::int64_t size = file.size();
     fiad::DataLength length{};
     try {

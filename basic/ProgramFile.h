@@ -1,6 +1,7 @@
 // A program image in a TI file on the host, FIAD or TIFILES. ReadProgramImage
-// takes the path of either and gives out its data, as long as its header says
-// (never more than the file holds); a file too short for a header, a damaged
+// takes the path of either, or IMAGE:NAME for a file on a disk image, and
+// gives out its data, as long as its header says (never more than the file
+// holds); a file too short for a header, a damaged
 // TIFILES header or a TIFILES file of another type than PROGRAM raises
 // NotAProgram, a file that cannot be read IoError. WriteProgramFile takes a
 // path, an image and the container, and writes the TI file of the tape file

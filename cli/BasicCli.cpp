@@ -123,7 +123,8 @@ void AddListCommand(CLI::App& root, int& exitCode) {
     CLI::App* list = root.add_subcommand(
         "list", "Print the listing of the BASIC program in a TI file, as LIST shows it; for an image whose top of memory "
                 "is not 37D7, first the line \"# top of memory >3FFF\" that basic reads back");
-    list->add_option("FILE", *path, "The TI file (FIAD or TIFILES)")->required();
+    list->add_option("FILE", *path, "The TI file (FIAD or TIFILES), or IMAGE:NAME for the file NAME on a disk image")
+        ->required();
     AddJsonOption(*list, *json, "file, program: its dialect, whether it is protected, and its lines");
     list->callback([path, json, &exitCode] {
         exitCode = RunWithJson(*json, "list", {}, [path] { return RunList(*path); });

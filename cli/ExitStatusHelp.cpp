@@ -36,8 +36,10 @@ std::string ExitStatusHelp(const std::string& command) {
                       ", or a text with an error in a line" + NoTape + "."},
         {"doad", "Exit status: 0 the disk image was written; " + std::string(Usage) +
                      ", or files the image cannot hold" + NoTape + "."},
-        {"disk", "Exit status: 0 the image was listed or the file taken out; " + std::string(Usage) +
-                     ", a damaged image, or no file of the name on it" + NoTape + "."},
+        {"disk", "Exit status: 0 the image was listed or the files taken out; 1 the image is inconsistent (its "
+                 "problems are named, what can be read is still listed or taken out); " + std::string(Usage) +
+                     ", no disk image at all, a damaged file to take out, or no file of the name on it" + NoTape +
+                     "."},
         {"devices", "Exit status: 0 the devices were listed; 2 bad usage" + std::string(NoTape) + "."},
     };
     const auto found = texts.find(command);

@@ -144,7 +144,8 @@ json CatalogJson(const disk::Catalog& c) {
             {"density", c.density},
             {"free_sectors", c.freeSectors},
             {"free_bytes", c.freeSectors * disk::SectorSize},
-            {"files", std::move(files)}};
+            {"files", std::move(files)},
+            {"problems", c.problems}};
 }
 
 json ListingJson(const basic::Listing& listing) {

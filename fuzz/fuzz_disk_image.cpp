@@ -1,8 +1,9 @@
 // Fuzz target for the disk image reader: the input is a whole image. It is
 // either refused (BadImage) or every file it lists has clusters inside the
-// image that hold exactly its sectors, and its TIFILES and FIAD files carry
-// those sectors behind a 128-byte header, the TIFILES one accepted by the
-// TIFILES reader when it has any sector. Any input is also tried as the start
+// image, which hold exactly its sectors unless its chain is damaged (a
+// problem of the catalogue; its data are then refused with BadImage), and its
+// TIFILES and FIAD files carry those sectors behind a 128-byte header, the
+// TIFILES one accepted by the TIFILES reader. Every problem names the image. Any input is also tried as the start
 // of an image of the right size, its volume block's mark and sector count set,
 // so that the search reaches the index and the descriptors.
 #include "DiskCatalog.h"
@@ -31,17 +32,26 @@ void CheckImage(std::span<const std::uint8_t> image) {
                   c.firstSector + c.sectors <= catalog.totalSectors);
             sectors += c.sectors;
         }
+        Check(disk::FindFile(catalog, file.name) != nullptr);
+        if (!file.damage.empty()) {
+            Check(std::find(catalog.problems.begin(), catalog.problems.end(), file.damage) != catalog.problems.end());
+            try {
+                disk::FileData(image, file);
+                Check(false);
+            } catch (const disk::BadImage&) {
+            }
+            continue;
+        }
         Check(sectors == file.header.sectors);
         const std::size_t bytes = std::size_t(sectors) * disk::SectorSize;
         Check(disk::FileData(image, file).size() == bytes);
         const tifiles::Bytes tifilesFile = disk::AsTifiles(image, file);
         Check(tifilesFile.size() == 128 + bytes && disk::AsFiad(image, file).size() == 128 + bytes);
-        if (sectors > 0) {
-            const tifiles::Header h = tifiles::ReadHeader(tifilesFile, tifilesFile.size(), "t");
-            Check(h.sectors == file.header.sectors && h.flags == file.header.flags);
-        }
-        Check(disk::FindFile(catalog, file.name) != nullptr);
+        const tifiles::Header h = tifiles::ReadHeader(tifilesFile, tifilesFile.size(), "t");
+        Check(h.sectors == file.header.sectors && h.flags == file.header.flags &&
+              h.level3Records == file.header.level3Records);
     }
+    for (const std::string& problem : catalog.problems) Check(problem.rfind("Disk image 'in' ", 0) == 0);
 }
 
 } // namespace

@@ -3,8 +3,12 @@
 // name must have 1 to 10 allowed characters and differ from all others, each
 // change must be reported, in a list of valid names the first row of each
 // keeps it, and a name cut to 8 or 10 bytes must be a
-// start of the input that ends between two characters.
+// start of the input that ends between two characters. Each line is also a
+// name read from inside a file: its host file name must be one plain name in
+// its folder (no separator, not . or .., printable ASCII only) and keep every
+// byte that is safe, and its visible form must hold only printable ASCII.
 #include "DiskNames.h"
+#include "FilePaths.h"
 #include "Utf8Text.h"
 
 #include <algorithm>
@@ -32,6 +36,23 @@ bool Valid(const std::string& name) {
     return true;
 }
 
+bool Printable(char ch) { return static_cast<unsigned char>(ch) >= 0x20 && static_cast<unsigned char>(ch) < 0x7F; }
+
+void CheckHostName(const std::string& name) {
+    const std::string host = HostFileName(name);
+    if (host.empty() || host == "." || host == ".." || host.size() != std::max<std::size_t>(1, name.size()))
+        std::abort();
+    for (std::size_t i = 0; i < host.size(); ++i) {
+        if (!Printable(host[i]) || host[i] == '/' || host[i] == '\\') std::abort();
+        if (i < name.size() && host[i] != name[i] && host[i] != '_') std::abort();
+        if (i < name.size() && Printable(name[i]) && name[i] != '/' && name[i] != '\\' && name[i] != '.' &&
+            host[i] != name[i])
+            std::abort();
+    }
+    const std::string shown = VisibleName(name);
+    if (!std::all_of(shown.begin(), shown.end(), Printable) || shown.size() < name.size()) std::abort();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -44,6 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         rows.push_back(text.substr(start, end - start));
         start = end + 1;
     }
+    for (const std::string& row : rows) CheckHostName(row);
     const auto names = doad::AssignDiskNames(rows);
     if (names.size() != rows.size()) std::abort();
     // With every row valid, nothing is mapped: the first row of each name keeps it.

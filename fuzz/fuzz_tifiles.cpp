@@ -1,6 +1,6 @@
 // Fuzz target for the TIFILES container: the input is a whole file. A TIFILES
 // file is either refused (BadFile) or becomes a FIAD file of its data sectors
-// that turns back into the same header fields and data; any other input, read
+// that turns back into the same header fields, dates and data; any other input, read
 // as a FIAD file, is either refused or becomes a TIFILES file that the reader
 // accepts and that turns back into the FIAD file it came from.
 #include "Tifiles.h"
@@ -27,6 +27,8 @@ void TifilesInput(std::span<const std::uint8_t> input) {
     const tifiles::Bytes back = tifiles::FiadToTifiles(fiadFile, "OUT", missing);
     Check(missing == 0 && back.size() == fiadFile.size());
     Check(std::equal(back.begin() + 8, back.begin() + 16, input.begin() + 8));
+    // The dates of an extended header come back.
+    if (input[28] == 0xFF && input[29] == 0xFF) Check(std::equal(back.begin() + 30, back.begin() + 38, input.begin() + 30));
     Check(std::equal(back.begin() + 128, back.end(), input.begin() + 128));
 }
 
@@ -41,8 +43,8 @@ void FiadInput(std::span<const std::uint8_t> input) {
     Check(tifilesFile.size() == input.size() + missing);
     const tifiles::Bytes back = tifiles::TifilesToFiad(tifilesFile, "t", "OUT");
     Check(back.size() == tifilesFile.size());
-    // The fields both headers hold come back; the reserved bytes of a FIAD header do not.
-    Check(std::equal(back.begin() + 12, back.begin() + 20, input.begin() + 12));
+    // The fields and dates both headers hold come back; the reserved bytes of a FIAD header do not.
+    Check(std::equal(back.begin() + 12, back.begin() + 28, input.begin() + 12));
     Check(std::equal(back.begin() + 128, back.begin() + std::ptrdiff_t(input.size()), input.begin() + 128));
     Check(std::all_of(back.begin() + std::ptrdiff_t(input.size()), back.end(), [](auto b) { return b == 0; }));
 }

@@ -56,7 +56,7 @@ _lorvenix_cli() {
         return
     fi
     # The value of an option: one of the words its help lists as {a,b}, a file
-    # name for a TEXT, nothing to offer for a number or another name.
+    # name for a TEXT, a folder for a DIR, nothing to offer for a number or another name.
     if [[ $prev == -* ]]; then
         local line
         line=$(grep -E -m1 "^  (-[[:alnum:]],)?${prev}( [^ ]|$)|^  ${prev},--" <<<"$help")
@@ -66,6 +66,8 @@ _lorvenix_cli() {
                 mapfile -t COMPREPLY < <(compgen -W "${BASH_REMATCH[1]//,/ }" -- "$cur")
             elif [[ $kind == TEXT || $kind == "TEXT "* ]]; then
                 _filedir
+            elif [[ $kind == DIR || $kind == "DIR "* ]]; then
+                _filedir -d
             fi
             return
         fi

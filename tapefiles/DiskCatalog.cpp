@@ -1,7 +1,7 @@
 // The volume information block (sector 0: name, total sectors, geometry, the
 // mark "DSK", the allocation bitmap from byte 56), the file descriptor index
 // (sector 1: up to 128 big-endian descriptor sectors, ended by a zero), and
-// each descriptor record: its first 20 bytes laid out as a FIAD header, then
+// each descriptor record: its first 28 bytes laid out as a FIAD header, then
 // from byte 28 up to 76 clusters of 3 bytes, each the first sector of the
 // cluster (12 bits) and the file's sector offset of its last sector (12 bits).
 // The bitmap of a disk of more than 1600 sectors has one bit for each unit of
@@ -11,6 +11,8 @@
 #include "DiskCatalog.h"
 
 #include "BinaryFile.h"
+#include "DiskCheck.h"
+#include "FilePaths.h"
 
 #include <algorithm>
 
@@ -24,6 +26,7 @@ constexpr int BitmapOffset = 56;
 constexpr int BitmapUnits = (SectorSize - BitmapOffset) * 8;
 constexpr int ChainOffset = 28;
 constexpr int MaxClusters = (SectorSize - ChainOffset) / 3;
+constexpr int DescriptorHead = ChainOffset; // name, type fields and dates: what a FIAD header keeps
 
 std::string Quoted(const std::string& imageName) {
     return "Disk image '" + imageName + "'";
@@ -66,6 +69,7 @@ void ReadVolume(std::span<const std::uint8_t> image, const std::string& imageNam
         throw BadImage(Quoted(imageName) + " is damaged: its volume block gives " +
                        std::to_string(c.totalSectors) + " sectors, the file holds " +
                        std::to_string(held));
+    c.bitmap.assign(vib.begin() + BitmapOffset, vib.end());
     c.sectorsPerTrack = vib[12];
     c.tracksPerSide = vib[17];
     c.sides = vib[18];
@@ -79,39 +83,39 @@ void ReadVolume(std::span<const std::uint8_t> image, const std::string& imageNam
     }
 }
 
-std::vector<Cluster> ReadChain(std::span<const std::uint8_t> fdr, int totalSectors,
-                               const std::string& where) {
+// The clusters of the chain up to its first fault; the fault (after where) in
+// damage. A last cluster may reach past the file to the end of its allocation
+// unit: it counts up to the file's end.
+void ReadChain(std::span<const std::uint8_t> fdr, int totalSectors, const std::string& where, File& file) {
     const int sectors = fdr[14] << 8 | fdr[15];
-    std::vector<Cluster> chain;
     int covered = 0;
     for (int k = 0; covered < sectors; ++k) {
         const std::string cluster = "cluster " + std::to_string(k + 1);
-        if (k == MaxClusters)
-            throw BadImage(where + "its descriptor gives " + std::to_string(sectors) +
-                           " sectors, its " + std::to_string(MaxClusters) + " clusters hold " +
-                           std::to_string(covered));
         const std::uint8_t* e = &fdr[ChainOffset + 3 * k];
-        const int first = e[0] | (e[1] & 0x0F) << 8;
-        const int lastOffset = e[1] >> 4 | e[2] << 4;
-        if (first == 0 && lastOffset == 0)
-            throw BadImage(where + "its descriptor gives " + std::to_string(sectors) +
-                           " sectors, its cluster chain holds " + std::to_string(covered));
-        if (lastOffset < covered)
-            throw BadImage(where + "its cluster chain is out of order: " + cluster +
-                           " ends at sector offset " + std::to_string(lastOffset) +
-                           ", before sector offset " + std::to_string(covered));
+        const int first = k < MaxClusters ? e[0] | (e[1] & 0x0F) << 8 : 0;
+        const int lastOffset = k < MaxClusters ? e[1] >> 4 | e[2] << 4 : 0;
         const int count = lastOffset - covered + 1;
-        if (first < FirstFileSector || first + count > totalSectors)
-            throw BadImage(
-                where + "its " + cluster + " (sectors " + std::to_string(first) + " to " +
-                std::to_string(first + count - 1) + ") lies outside the image's file sectors (" +
-                std::to_string(FirstFileSector) + " to " + std::to_string(totalSectors - 1) + ")");
-        // A last cluster may reach past the file to the end of its allocation unit.
+        if (k == MaxClusters)
+            file.damage = "its descriptor gives " + std::to_string(sectors) + " sectors, its " +
+                          std::to_string(MaxClusters) + " clusters hold " + std::to_string(covered);
+        else if (first == 0 && lastOffset == 0)
+            file.damage = "its descriptor gives " + std::to_string(sectors) + " sectors, its cluster chain holds " +
+                          std::to_string(covered);
+        else if (lastOffset < covered)
+            file.damage = "its cluster chain is out of order: " + cluster + " ends at sector offset " +
+                          std::to_string(lastOffset) + ", before sector offset " + std::to_string(covered);
+        else if (first < FirstFileSector || first + count > totalSectors)
+            file.damage = "its " + cluster + " (sectors " + std::to_string(first) + " to " +
+                          std::to_string(first + count - 1) + ") lies outside the image's file sectors (" +
+                          std::to_string(FirstFileSector) + " to " + std::to_string(totalSectors - 1) + ")";
+        if (!file.damage.empty()) {
+            file.damage = where + file.damage;
+            return;
+        }
         const int used = std::min(count, sectors - covered);
-        chain.push_back({first, used});
+        file.clusters.push_back({first, used});
         covered += used;
     }
-    return chain;
 }
 
 } // namespace
@@ -123,31 +127,42 @@ Catalog ReadCatalog(std::span<const std::uint8_t> image, const std::string& imag
     for (int i = 0; i < IndexEntries; ++i) {
         const int at = Big16(&index[2 * i]);
         if (at == 0) break;
-        if (at < FirstFileSector || at >= c.totalSectors)
-            throw BadImage(Quoted(imageName) + " is damaged: entry " + std::to_string(i + 1) +
-                           " of its file index points to sector " + std::to_string(at) +
-                           ", outside its file sectors (" + std::to_string(FirstFileSector) +
-                           " to " + std::to_string(c.totalSectors - 1) + ")");
+        if (at < FirstFileSector || at >= c.totalSectors) {
+            c.problems.push_back(Quoted(imageName) + " is damaged: entry " + std::to_string(i + 1) +
+                                 " of its file index points to sector " + std::to_string(at) +
+                                 ", outside its file sectors (" + std::to_string(FirstFileSector) + " to " +
+                                 std::to_string(c.totalSectors - 1) + ")");
+            continue;
+        }
         const auto fdr = SectorAt(image, at);
         File file;
         file.name = Trimmed(fdr.data());
         file.descriptor = at;
         file.header = tifiles::FromFiadHeader(fdr);
-        file.clusters = ReadChain(fdr, c.totalSectors,
-                                  Quoted(imageName) + " is damaged: file '" + file.name +
-                                      "' in sector " + std::to_string(at) + ": ");
+        std::copy_n(fdr.begin(), DescriptorHead, file.fiadHeader.begin());
+        ReadChain(fdr, c.totalSectors,
+                  Quoted(imageName) + " is damaged: file '" + VisibleName(file.name) + "' in sector " +
+                      std::to_string(at) + ": ",
+                  file);
+        if (!file.damage.empty()) c.problems.push_back(file.damage);
         c.files.push_back(std::move(file));
     }
+    AddConsistencyProblems(Quoted(imageName) + " is inconsistent: ", c);
     return c;
 }
 
 const File* FindFile(const Catalog& catalog, const std::string& name) {
-    const auto found = std::find_if(catalog.files.begin(), catalog.files.end(),
-                                    [&](const File& f) { return f.name == name; });
-    return found == catalog.files.end() ? nullptr : &*found;
+    for (const bool shown : {false, true}) {
+        const auto found = std::find_if(catalog.files.begin(), catalog.files.end(), [&](const File& f) {
+            return (shown ? VisibleName(f.name) : f.name) == name;
+        });
+        if (found != catalog.files.end()) return &*found;
+    }
+    return nullptr;
 }
 
 tifiles::Bytes FileData(std::span<const std::uint8_t> image, const File& file) {
+    if (!file.damage.empty()) throw BadImage(file.damage);
     tifiles::Bytes data;
     for (const Cluster& cluster : file.clusters) {
         const auto bytes = image.subspan(std::size_t(cluster.firstSector) * SectorSize,
@@ -166,8 +181,7 @@ tifiles::Bytes AsTifiles(std::span<const std::uint8_t> image, const File& file) 
 }
 
 tifiles::Bytes AsFiad(std::span<const std::uint8_t> image, const File& file) {
-    const fiad::Header header = tifiles::ToFiadHeader(file.header, file.name);
-    tifiles::Bytes out(header.begin(), header.end());
+    tifiles::Bytes out(file.fiadHeader.begin(), file.fiadHeader.end());
     const tifiles::Bytes data = FileData(image, file);
     out.insert(out.end(), data.begin(), data.end());
     return out;

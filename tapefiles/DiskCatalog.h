@@ -2,10 +2,12 @@
 // of them, single or double sided and density) made by any disk manager.
 // Takes the image's bytes and never trusts a number in them: gives the volume
 // (name, geometry, free sectors) and the files of the descriptor index in
-// index order, each with its type fields and its clusters, or refuses a
-// damaged image (a pointer outside it, a cluster chain past its end or shorter
-// than its file) with BadImage, whose text names the image and the fault.
-// Gives a file's data sectors and the file as TIFILES or FIAD bytes.
+// index order, each with its type fields and its clusters. An image that is no
+// disk image at all (its size, its mark, its sector count) is refused with
+// BadImage; a damaged index entry or cluster chain is a problem of the
+// catalogue, whose text names the image and the fault, and the files around it
+// are still listed. Gives a file's data sectors and the file as TIFILES or
+// FIAD bytes, refusing (BadImage) a file whose chain is damaged.
 #pragma once
 
 #include "Tifiles.h"
@@ -37,8 +39,10 @@ struct Cluster {
 struct File {
     std::string name;              // the descriptor's name without its padding blanks
     int descriptor = 0;            // the sector of its descriptor record
-    tifiles::Header header;        // its sectors, type and record fields and its name
-    std::vector<Cluster> clusters; // in file order, together exactly header.sectors
+    tifiles::Header header;        // its sectors, type and record fields, dates and name
+    fiad::Header fiadHeader{};     // the descriptor's first 28 bytes as they stand, zeros after them
+    std::vector<Cluster> clusters; // in file order, together header.sectors unless damaged
+    std::string damage;            // empty, or why its chain cannot be read whole (a problem of the catalogue)
 };
 
 struct Catalog {
@@ -51,13 +55,17 @@ struct Catalog {
     int sectorsPerUnit = 1; // sectors per bit of the allocation bitmap
     int freeSectors = 0;    // by the allocation bitmap
     std::vector<File> files;
+    std::vector<std::string> problems; // each a sentence naming the image and the fault
+    std::vector<std::uint8_t> bitmap;  // the allocation bitmap's bytes, one bit per unit
 };
 
-// Checks the image whole and lists its files; BadImage names imageName.
+// Checks the volume and lists its files; BadImage and every problem name imageName.
 Catalog ReadCatalog(std::span<const std::uint8_t> image, const std::string& imageName);
-// The file of that name (as the catalog gives it, letter case counting), or nothing.
+// The file of that name (as the catalog gives it, letter case counting, or as
+// VisibleName shows it), or nothing.
 const File* FindFile(const Catalog& catalog, const std::string& name);
-// The file's data sectors in file order: header.sectors x 256 bytes.
+// The file's data sectors in file order: header.sectors x 256 bytes; a file
+// whose chain is damaged raises BadImage with its damage.
 tifiles::Bytes FileData(std::span<const std::uint8_t> image, const File& file);
 // The file as a TIFILES file (its header, then its data) and as a FIAD file.
 tifiles::Bytes AsTifiles(std::span<const std::uint8_t> image, const File& file);

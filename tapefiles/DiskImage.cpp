@@ -2,7 +2,10 @@
 // the descriptor index sorted by disk name (sector 1), then for each row in
 // row order its descriptor and data sectors, then filler sectors up to sector
 // 359. A TIFILES file (told by its magic) gives the sectors its header names
-// and keeps its type fields. Every file is sized and named before the image is
+// and keeps its type fields, and so does a FIAD file: its header's flags,
+// records per sector, sector count, EOF offset, record length, level-3 count
+// and dates go into the descriptor as they stand. A file of no sectors takes
+// its descriptor only. Every file is sized and named before the image is
 // started, and the image replaces an existing one only when it is complete, so
 // neither a refused list nor an error leaves anything but the old image behind.
 #include "DiskImage.h"
@@ -27,14 +30,14 @@ using Sector = std::array<std::uint8_t, SectorSize>;
 
 constexpr int BitmapOffset = 56;
 constexpr int BitmapSectors = (SectorSize - BitmapOffset) * 8;
+constexpr int DescriptorHead = 28; // name, type fields and dates, before the cluster chain
 
 struct PlannedFile {
     std::string hostPath;
     DiskName disk;
-    std::int64_t bytes;   // data length: file size - 128 (FIAD), the sectors its header gives (TIFILES)
-    std::int64_t sectors; // data sectors: the bytes rounded up, at least 1
-    std::optional<tifiles::Header> tifiles; // the type, EOF and record fields of a TIFILES file
-    int descriptor = 0;   // the sector of its descriptor record
+    tifiles::Header header;  // the type, sectors, EOF, record fields and dates of its header
+    std::int64_t bytes = 0;  // the data bytes it holds of header.sectors x 256 (fewer: a Read ended it early)
+    int descriptor = 0;      // the sector of its descriptor record
 };
 
 struct Layout {
@@ -65,25 +68,46 @@ Sector VolumeBlock(std::int64_t layoutEnd, const std::string& volumeName) {
     return s;
 }
 
-// The descriptor record; its first 20 bytes are laid out as a FIAD header.
+// The descriptor record: its first 28 bytes laid out as a FIAD header, then
+// the one cluster of its data right behind it (none for an empty file).
 Sector Descriptor(const PlannedFile& file) {
     Sector s{};
-    const fiad::Header header = fiad::NewHeader(file.disk.name);
-    std::copy_n(header.begin(), 20, s.begin());
-    s[fiad::SectorsOffset] = std::uint8_t(file.sectors >> 8);
-    s[fiad::SectorsOffset + 1] = std::uint8_t(file.sectors);
-    s[fiad::EofOffsetOffset] = std::uint8_t(file.bytes % SectorSize);
-    if (file.tifiles) {
-        // A file from elsewhere keeps its type: its header's fields, laid out as on disk.
-        const fiad::Header fields = tifiles::ToFiadHeader(*file.tifiles, file.disk.name);
-        std::copy_n(fields.begin(), 20, s.begin());
-    }
+    const fiad::Header fields = tifiles::ToFiadHeader(file.header, file.disk.name);
+    std::copy_n(fields.begin(), DescriptorHead, s.begin());
+    if (file.header.sectors == 0) return s;
     const int first = file.descriptor + 1;
-    const int lastOffset = int(file.sectors) - 1;
+    const int lastOffset = int(file.header.sectors) - 1;
     s[28] = std::uint8_t(first & 0xFF);
     s[29] = std::uint8_t((lastOffset & 0x0F) << 4 | first >> 8);
     s[30] = std::uint8_t(lastOffset >> 4);
     return s;
+}
+
+// The header of a TIFILES file (checked against its size), or of a FIAD file,
+// which must not hold more data than its header's sectors.
+PlannedFile Sized(const std::string& hostPath) {
+    PlannedFile file;
+    file.hostPath = hostPath;
+    BinaryFile in(hostPath, BinaryFile::Mode::Read);
+    const std::int64_t size = in.size();
+    if (const std::optional<tifiles::Header> header = tifiles::ReadHeaderIfTifiles(in)) {
+        file.header = *header;
+        file.bytes = std::int64_t(header->sectors) * SectorSize;
+        return file;
+    }
+    if (size < fiad::HeaderSize)
+        throw ExportRefused("File '" + hostPath + "' is no FIAD file: it has " + std::to_string(size) +
+                            " bytes, less than its 128-byte header");
+    fiad::Header bytes;
+    in.seek(0);
+    in.readExact(bytes.data(), bytes.size());
+    file.header = tifiles::FromFiadHeader(bytes);
+    file.bytes = fiad::LengthFromFileSize(size);
+    if (file.bytes > std::int64_t(file.header.sectors) * SectorSize)
+        throw ExportRefused("File '" + hostPath + "' holds " + std::to_string(file.bytes) +
+                            " bytes of data, more than the " + std::to_string(file.header.sectors) +
+                            " sectors its header gives");
+    return file;
 }
 
 // The descriptor index: the descriptors' sectors in the order of their names'
@@ -112,18 +136,9 @@ Layout Plan(const CommandWindow& window, const DecodedFileList& decoded) {
     Layout layout;
     std::vector<std::string> rowNames;
     for (int row = 1; row <= count; ++row) {
-        PlannedFile file;
-        file.hostPath = decoded.FiadPath + decoded.DecodedFiles[row];
-        BinaryFile in(file.hostPath, BinaryFile::Mode::Read);
-        file.tifiles = tifiles::ReadHeaderIfTifiles(in);
-        const std::int64_t size = in.size();
-        if (!file.tifiles && size < fiad::HeaderSize)
-            throw ExportRefused("File '" + file.hostPath + "' is no FIAD file: it has " + std::to_string(size) +
-                                " bytes, less than its 128-byte header");
-        file.bytes = file.tifiles ? std::int64_t(file.tifiles->sectors) * SectorSize : fiad::LengthFromFileSize(size);
-        file.sectors = std::max<std::int64_t>(1, (file.bytes + SectorSize - 1) / SectorSize);
+        PlannedFile file = Sized(decoded.FiadPath + decoded.DecodedFiles[row]);
         file.descriptor = int(std::min<std::int64_t>(layout.end, TotalSectors));
-        layout.end += 1 + file.sectors;
+        layout.end += 1 + file.header.sectors;
         rowNames.push_back(window.fileListCell(0, row));
         layout.files.push_back(std::move(file));
     }
@@ -147,7 +162,7 @@ void WriteImage(const Layout& layout, const std::string& imageName, const std::s
     std::vector<std::uint8_t> data;
     for (const PlannedFile& file : layout.files) {
         // The whole data area in one piece; a partial last sector stays zero-padded.
-        data.assign(std::size_t(file.sectors) * SectorSize, 0);
+        data.assign(std::size_t(file.header.sectors) * SectorSize, 0);
         BinaryFile in(file.hostPath, BinaryFile::Mode::Read);
         in.seek(fiad::HeaderSize);
         in.readExact(data.data(), std::size_t(file.bytes));
@@ -184,6 +199,12 @@ void ExportDiskImage(CommandWindow& window, const DecodedFileList& decoded, cons
     const doad::DoadButtonOff button(window);
     const doad::Layout layout = doad::Plan(window, decoded);
     doad::WriteImage(layout, imageName, volumeName);
-    for (const doad::PlannedFile& file : layout.files)
+    for (const doad::PlannedFile& file : layout.files) {
         if (!file.disk.report.empty()) window.addHistoryLine(file.disk.report);
+        const std::int64_t missing = std::int64_t(file.header.sectors) * doad::SectorSize - file.bytes;
+        if (missing > 0)
+            window.addHistoryLine("File '" + file.hostPath + "' holds " + std::to_string(missing) +
+                                  " bytes fewer than its header gives (a Read ended it early): they are zeros on "
+                                  "the disk image");
+    }
 }

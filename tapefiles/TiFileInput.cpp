@@ -1,6 +1,7 @@
 #include "TiFileInput.h"
 
 #include "DiskCatalog.h"
+#include "FilePaths.h"
 #include "IoError.h"
 
 #include <cerrno>
@@ -8,11 +9,15 @@
 
 std::optional<DiskFileName> AsDiskFileName(const std::string& input) {
     if (FileExists(input)) return std::nullopt;
-    const auto colon = input.rfind(':');
-    if (colon == std::string::npos || colon == 0) return std::nullopt;
-    DiskFileName name{input.substr(0, colon), input.substr(colon + 1)};
-    if (!FileExists(name.image)) return std::nullopt;
-    return name;
+    for (auto colon = input.find(':', 1); colon != std::string::npos; colon = input.find(':', colon + 1))
+        if (FileExists(input.substr(0, colon))) return DiskFileName{input.substr(0, colon), input.substr(colon + 1)};
+    return std::nullopt;
+}
+
+std::optional<std::string> AsWholeImage(const std::string& input) {
+    const std::optional<DiskFileName> disk = AsDiskFileName(input);
+    if (!disk || !disk->name.empty()) return std::nullopt;
+    return disk->image;
 }
 
 std::string TiFileHostPath(const std::string& input) {
@@ -34,7 +39,7 @@ void OpenTiFile(BinaryFile& file, const std::string& input) {
     const disk::Catalog catalog = disk::ReadCatalog(image, disk->image);
     const disk::File* found = disk::FindFile(catalog, disk->name);
     if (!found)
-        throw IoError("Disk image '" + disk->image + "' holds no file named '" + disk->name + "'");
+        throw IoError("Disk image '" + disk->image + "' holds no file named '" + VisibleName(disk->name) + "'");
     const tifiles::Bytes bytes = disk::AsTifiles(image, *found);
     std::FILE* temporary = std::tmpfile();
     if (!temporary) RaiseFileError("create a temporary file for", input, errno);

@@ -16,8 +16,12 @@ struct DiskFileName {
     std::string name;
 };
 
-// IMAGE:NAME when input is no existing file, has a colon and names an existing image before it.
+// IMAGE:NAME when input is no existing file and the text before one of its
+// colons (the first such from the left) is an existing file, the image; the
+// name may hold colons of its own.
 std::optional<DiskFileName> AsDiskFileName(const std::string& input);
+// IMAGE when input is IMAGE: (nothing after the colon): every file of the image.
+std::optional<std::string> AsWholeImage(const std::string& input);
 // The host file that input reads: the file itself, or the disk image.
 std::string TiFileHostPath(const std::string& input);
 // The host file or the disk image exists.

@@ -12,6 +12,7 @@ constexpr int FiadFlags = 12;
 constexpr int FiadRecordsPerSector = 13;
 constexpr int FiadRecordLength = 17;
 constexpr int FiadLevel3 = 18; // 16 bits, least significant first, as on disk
+constexpr int FiadDates = 20;  // creation, then update, 4 bytes each
 
 constexpr int MaxTapeSectors = 64; // 255 records of 64 bytes, padded
 
@@ -39,11 +40,10 @@ Header ReadHeader(std::span<const std::uint8_t> file, std::uint64_t fileSize,
     h.recordsPerSector = file[11];
     h.eofOffset = file[12];
     h.recordLength = file[13];
-    h.level3Records = std::uint16_t(file[14] << 8 | file[15]);
+    h.level3Records = std::uint16_t(file[14] | file[15] << 8);
     std::copy_n(file.begin() + NameOffset, h.name.size(), h.name.begin());
-    if (h.sectors == 0)
-        throw BadFile(Quoted(fileName) +
-                      " is a damaged TIFILES file: its header gives no data sectors");
+    if (file[ExtendedFlagOffset] == 0xFF && file[ExtendedFlagOffset + 1] == 0xFF)
+        std::copy_n(file.begin() + DatesOffset, h.dates.size(), h.dates.begin());
     const std::uint64_t data = fileSize - HeaderSize;
     if (std::uint64_t(h.sectors) * fiad::SectorSize > data)
         throw BadFile(Quoted(fileName) + " is a damaged TIFILES file: its header gives " +
@@ -76,9 +76,13 @@ std::array<std::uint8_t, HeaderSize> FormatHeader(const Header& h) {
     bytes[11] = h.recordsPerSector;
     bytes[12] = h.eofOffset;
     bytes[13] = h.recordLength;
-    bytes[14] = std::uint8_t(h.level3Records >> 8);
-    bytes[15] = std::uint8_t(h.level3Records);
+    bytes[14] = std::uint8_t(h.level3Records);
+    bytes[15] = std::uint8_t(h.level3Records >> 8);
     std::copy(h.name.begin(), h.name.end(), bytes.begin() + NameOffset);
+    if (std::any_of(h.dates.begin(), h.dates.end(), [](std::uint8_t b) { return b != 0; })) {
+        bytes[ExtendedFlagOffset] = bytes[ExtendedFlagOffset + 1] = 0xFF;
+        std::copy(h.dates.begin(), h.dates.end(), bytes.begin() + DatesOffset);
+    }
     return bytes;
 }
 
@@ -104,6 +108,7 @@ Header FromFiadHeader(std::span<const std::uint8_t> f) {
     h.eofOffset = f[fiad::EofOffsetOffset];
     h.recordLength = f[FiadRecordLength];
     h.level3Records = std::uint16_t(f[FiadLevel3] | f[FiadLevel3 + 1] << 8);
+    std::copy_n(f.begin() + FiadDates, h.dates.size(), h.dates.begin());
     return h;
 }
 
@@ -117,6 +122,7 @@ fiad::Header ToFiadHeader(const Header& h, const std::string& name) {
     f[FiadRecordLength] = h.recordLength;
     f[FiadLevel3] = std::uint8_t(h.level3Records);
     f[FiadLevel3 + 1] = std::uint8_t(h.level3Records >> 8);
+    std::copy(h.dates.begin(), h.dates.end(), f.begin() + FiadDates);
     return f;
 }
 
@@ -126,8 +132,6 @@ Bytes FiadToTifiles(std::span<const std::uint8_t> fiadFile, const std::string& f
     if (fiadFile.size() < std::size_t(fiad::HeaderSize))
         throw BadFile(Quoted(fileName) + " is not a FIAD file: it is shorter than a header");
     const Header h = FromFiadHeader(fiadFile.first(fiad::HeaderSize));
-    if (h.sectors == 0)
-        throw BadFile(Quoted(fileName) + " holds no data: its header gives no sectors");
     const std::size_t wanted = std::size_t(h.sectors) * fiad::SectorSize;
     const std::size_t data = fiadFile.size() - fiad::HeaderSize;
     if (data > wanted)

@@ -63,7 +63,7 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"-h", 0, ExitHelp, ""},
         UsageCase{"read --help", 0, "Usage: lorvenix-cli read [OPTIONS] WAV...", ""},
         UsageCase{"--help read", 0, "--noise", ""},
-        UsageCase{"write -h", 0, "Usage: lorvenix-cli write [OPTIONS] FIAD WAV", ""},
+        UsageCase{"write -h", 0, "Usage: lorvenix-cli write [OPTIONS] FIAD... [WAV]", ""},
         UsageCase{"doad --help", 0, "Exit status: 0 the disk image was written; 2 bad usage", ""},
         UsageCase{"convert --help", 0, "Usage: lorvenix-cli convert [OPTIONS] IN OUT", ""},
         UsageCase{"record --help", 0, "Usage: lorvenix-cli record [OPTIONS] WAV", ""},
@@ -83,7 +83,7 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"read --noise 128 t.wav", 2, "", "Range check error"},
         UsageCase{"read --noise abc t.wav", 2, "", "'abc' is not a valid integer value"},
         UsageCase{"write only-one", 2, "", "WAV is required\nUsage: lorvenix-cli write"},
-        UsageCase{"write a b c", 2, "", "c\nUsage: lorvenix-cli write"},
+        UsageCase{"write a b c", 2, "", "lorvenix-cli write: cannot open 'a': No such file or directory"}, // a and b on one tape c
         UsageCase{"write --fast a b", 2, "", "--fast"},
         UsageCase{"doad disk.dsk", 2, "", "FIAD is required\nUsage: lorvenix-cli doad"},
         UsageCase{"convert a b", 2, "", "--format is required\nUsage: lorvenix-cli convert"},

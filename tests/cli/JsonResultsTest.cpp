@@ -221,10 +221,10 @@ TEST_F(JsonResultsTest, DiskImageGivesItsVolumeAndFiles) {
     EXPECT_EQ(file["type"], "PROGRAM");
     EXPECT_TRUE(file["program"]);
     EXPECT_EQ(file["sectors"], 1);
-    EXPECT_EQ(file["bytes"], 256);
-    EXPECT_EQ(file["records"], 4);
+    EXPECT_EQ(file["bytes"], 192); // the program's length from its EOF offset, kept by doad
+    EXPECT_EQ(file["records"], 3);
     // The table, on standard error, says the same.
-    EXPECT_NE(last.err.find("HELLO      PROGRAM            1      256        4\n"),
+    EXPECT_NE(last.err.find("HELLO      PROGRAM            1      192        3\n"),
               std::string::npos)
         << last.err;
 

@@ -76,7 +76,7 @@ TEST_F(MistakeMessagesTest, EachMistakeIsNamedWithWhatToDo) {
          ""},
         {"the arguments swapped", "write tape.wav T.wav", 2,
          "lorvenix-cli write: 'tape.wav' is a sound file (WAV), not a TI file; the arguments may be swapped: "
-         "'lorvenix-cli write FIAD WAV' takes the TI file first",
+         "'lorvenix-cli write FIAD... WAV' takes the TI files first",
          ""},
         {"a recording listed", "list tape.wav", 2,
          "lorvenix-cli list: 'tape.wav' is a sound file (WAV), not a TI file; read the tape first ('lorvenix-cli "

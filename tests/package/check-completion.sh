@@ -24,7 +24,8 @@ PATH=$bin:$PATH
 # A disk image holding HELLO, and a file beside it.
 "$bin/lorvenix-cli" doad "$scratch/games.dsk" "$source_dir/samples/HELLO" >/dev/null ||
   { echo "FAIL: lorvenix-cli doad" >&2; exit 1; }
-touch "$scratch/game.bas"
+touch "$scratch/game.bas" "$scratch/other.txt"
+mkdir "$scratch/outdir"
 
 # The answers to a Tab at the end of the line, sorted and joined by blanks.
 complete_line() {
@@ -53,12 +54,14 @@ lorvenix-cli 	basic convert devices disk doad list play read record write
 lorvenix-cli d	devices disk doad
 lorvenix-cli --	--help --version
 lorvenix-cli write $S/games.dsk --l	--leader --level
-lorvenix-cli write --	--bits --help --invert --leader --level --rate
+lorvenix-cli write --	--bits --gap --help --invert --leader --level --rate
 lorvenix-cli write -h --bits 	16 8
 lorvenix-cli write --level 	
 lorvenix-cli disk $S/games.dsk --extract HELLO --format t	tifiles
 lorvenix-cli disk $S/games.dsk --extract 	HELLO
 lorvenix-cli disk --extract 	
+lorvenix-cli disk $S/games.dsk --extract-all $S/o	$S/outdir
+lorvenix-cli disk $S/games.dsk --ex	--extract --extract-all
 lorvenix-cli read --channel 	left mix right
 lorvenix-cli read --format=	fiad tifiles
 lorvenix-cli basic --top 	37D7 3FFF

@@ -1,8 +1,9 @@
 // A TI disk image built in code for tests: takes files as a name, the flags
 // byte and clusters (first sector and count); gives a 360-sector image with
-// the volume block ("LORVENIX", no allocation bitmap), the descriptors from
-// sector 2 on, listed in the index in the order added (so not sorted), each
-// with its sector count and cluster chain. Data sector k holds the byte k
+// the volume block ("LORVENIX"; its allocation bitmap marks the volume block,
+// the index, every descriptor and cluster added, and the sectors the disk does
+// not have), the descriptors from sector 2 on, listed in the index in the
+// order added (so not sorted), each with its sector count and cluster chain. Data sector k holds the byte k
 // until put() places other data there.
 #pragma once
 
@@ -32,7 +33,11 @@ struct ImageBuilder {
         image[17] = 40;
         image[18] = 1;
         image[19] = 1;
+        for (int s : {0, 1}) markUsed(s);
+        for (int s = 360; s < 1600; ++s) markUsed(s);
     }
+    void markUsed(int sector) { image[56 + sector / 8] |= std::uint8_t(1 << sector % 8); }
+    void markFree(int sector) { image[56 + sector / 8] &= std::uint8_t(~(1 << sector % 8)); }
     std::uint8_t* descriptor(int file) { return &image[std::size_t(2 + file) * S]; }
     void add(const std::string& name, std::uint8_t flags,
              const std::vector<std::pair<int, int>>& clusters) {
@@ -42,7 +47,9 @@ struct ImageBuilder {
         std::copy(name.begin(), name.end(), d);
         d[12] = flags;
         int offset = -1;
+        markUsed(nextDescriptor);
         for (std::size_t k = 0; k < clusters.size(); ++k) {
+            for (int s = clusters[k].first; s < clusters[k].first + clusters[k].second; ++s) markUsed(s);
             offset += clusters[k].second;
             d[28 + 3 * k] = std::uint8_t(clusters[k].first);
             d[29 + 3 * k] = std::uint8_t((offset & 0x0F) << 4 | clusters[k].first >> 8);

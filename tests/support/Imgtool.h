@@ -1,10 +1,14 @@
 // MAME's imgtool (Debian's mame-tools) as the independent disk manager of the
 // tests: takes the text of "imgtool dir" and gives its file rows (name, then
 // size in bytes) and the free bytes of its summary line; tells whether imgtool
-// is installed.
+// is installed; swaps the level-3 record count of a TIFILES file into the
+// byte order imgtool uses.
 #pragma once
 
+#include "ByteFiles.h"
 #include "ShellRun.h"
+
+#include <utility>
 
 #include <map>
 #include <sstream>
@@ -40,4 +44,14 @@ inline long FreeBytes(const std::string& text) {
     if (at == std::string::npos) return -1;
     const auto start = text.find_last_of(' ', at - 1);
     return std::stol(text.substr(start + 1, at - start - 1));
+}
+
+// imgtool (MAME's ti99 module) reads and writes bytes 14-15 of a TIFILES
+// header, the level-3 record count, high byte first; the format's documents
+// and the other TI tools give it low byte first, as the disk's descriptor
+// does. A TIFILES file on its way to imgtool, or one that imgtool wrote, has
+// the two bytes swapped to compare.
+inline Bytes ImgtoolTifiles(Bytes file) {
+    if (file.size() >= 16) std::swap(file[14], file[15]);
+    return file;
 }

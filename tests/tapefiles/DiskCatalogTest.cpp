@@ -1,7 +1,8 @@
 // The disk image reader on images built here: a file in two clusters, an
-// index in no order and an empty file are read; every kind of damage is
-// refused with its reason, and neither "disk --extract" nor "write
-// IMAGE:NAME" writes anything then.
+// index in no order and an empty file are read; an image that is no disk image
+// is refused with its reason; every damage and inconsistency a disk manager
+// finds is a problem with its reason, the other files still listed; and
+// neither "disk --extract" nor "write IMAGE:NAME" writes a damaged file.
 #include "DiskCatalog.h"
 
 #include "DiskImageBuilder.h"
@@ -27,16 +28,13 @@ TEST(DiskCatalogTest, ReadsClustersInFileOrderAndTheIndexAsItStands) {
     b.add("ZEBRA", 0x01, {{200, 2}, {100, 1}, {150, 2}}); // three clusters, none in disk order
     b.add("ALPHA", 0x80, {{20, 1}}); // listed after ZEBRA: the index is not sorted
     b.add("EMPTY", 0x00, {});
-    // The bitmap: the volume block, the index, three descriptors and the data sectors are used.
-    for (int s : {0, 1, 2, 3, 4, 200, 201, 100, 150, 151, 20})
-        b.image[56 + s / 8] |= std::uint8_t(1 << s % 8);
-    for (int s = 360; s < 1600; ++s)
-        b.image[56 + s / 8] |= std::uint8_t(1 << s % 8);
 
     const disk::Catalog c = disk::ReadCatalog(b.image, "x.dsk");
     EXPECT_EQ(c.volumeName, "LORVENIX");
     EXPECT_EQ(c.totalSectors, 360);
+    // The bitmap: the volume block, the index, three descriptors and the data sectors are used.
     EXPECT_EQ(c.freeSectors, 360 - 11);
+    EXPECT_EQ(c.problems, std::vector<std::string>{});
     ASSERT_EQ(c.files.size(), 3u);
     EXPECT_EQ(c.files[0].name, "ZEBRA");
     EXPECT_EQ(c.files[1].name, "ALPHA");
@@ -63,7 +61,8 @@ struct Damage {
     const char* reason;
 };
 
-const Damage Damages[] = {
+// Faults that make the image no disk image: nothing is listed.
+const Damage NoImage[] = {
     {"a size that is no sector dump", [](ImageBuilder& b) { b.image.push_back(0); },
      "is no TI disk image: it has 92161 bytes, and a disk image holds 360 to 2880 sectors of 256 "
      "bytes"},
@@ -73,6 +72,11 @@ const Damage Damages[] = {
     {"more sectors than the file",
      [](ImageBuilder& b) { b.image[10] = 720 >> 8, b.image[11] = 720 & 0xFF; },
      "is damaged: its volume block gives 720 sectors, the file holds 360"},
+};
+
+// Damage to PROG (descriptor in sector 2, data in sectors 20 and 21) or to the
+// index, and inconsistencies: DATA (descriptor 3, data 30) is still listed whole.
+const Damage Problems[] = {
     {"an index past the end",
      [](ImageBuilder& b) { b.image[S] = 400 >> 8, b.image[S + 1] = 400 & 0xFF; },
      "is damaged: entry 1 of its file index points to sector 400, outside its file sectors (2 to "
@@ -81,7 +85,7 @@ const Damage Damages[] = {
      "entry 1 of its file index points to sector 1, outside"},
     {"a cluster past the end",
      [](ImageBuilder& b) { b.descriptor(0)[28] = 359 & 0xFF, b.descriptor(0)[29] |= 359 >> 8; },
-     "file 'PROG' in sector 2: its cluster 1 (sectors 359 to 360) lies outside the image's file "
+     "is damaged: file 'PROG' in sector 2: its cluster 1 (sectors 359 to 360) lies outside the image's file "
      "sectors (2 to 359)"},
     {"a cluster on sector 0",
      [](ImageBuilder& b) {
@@ -89,9 +93,9 @@ const Damage Damages[] = {
          b.descriptor(0)[29] |= 0x10;
      },
      "its cluster 1 (sectors 0 to 1) lies outside"},
-    {"a chain too short", [](ImageBuilder& b) { b.descriptor(0)[15] = 3; },
+    {"a chain cut", [](ImageBuilder& b) { b.descriptor(0)[15] = 3; },
      "file 'PROG' in sector 2: its descriptor gives 3 sectors, its cluster chain holds 2"},
-    {"a chain out of order",
+    {"a chain that runs backwards",
      [](ImageBuilder& b) {
          std::uint8_t* d = b.descriptor(0);
          d[15] = 3;
@@ -108,19 +112,51 @@ const Damage Damages[] = {
                         d[30 + 3 * k] = std::uint8_t(k >> 4);
      },
      "its descriptor gives 200 sectors, its 76 clusters hold 76"},
+    {"a used sector marked free", [](ImageBuilder& b) { b.markFree(21); },
+     "is inconsistent: its allocation bitmap marks free what files use (a new file would overwrite it): "
+     "sector 21"},
+    {"free sectors marked used", [](ImageBuilder& b) { for (int s : {100, 101, 102, 200}) b.markUsed(s); },
+     "is inconsistent: its allocation bitmap marks used what no file uses: sectors 100 to 102, 200"},
+    {"a sector of two files", [](ImageBuilder& b) { b.descriptor(1)[28] = 21; },
+     "is inconsistent: file 'PROG' and file 'DATA' both use sector 21"},
+    {"a file's data in another's descriptor", [](ImageBuilder& b) { b.descriptor(1)[28] = 2; },
+     "is inconsistent: file 'PROG' and file 'DATA' both use sector 2"},
+    {"a chain into its own descriptor", [](ImageBuilder& b) { b.descriptor(0)[28] = 2; },
+     "is inconsistent: file 'PROG': its cluster chain points into its own descriptor (sector 2)"},
+    {"clusters of one file that overlap",
+     [](ImageBuilder& b) {
+         std::uint8_t* d = b.descriptor(0);
+         d[15] = 3;
+         d[31] = 21, d[32] = 2 << 4, d[33] = 0; // cluster 2: sector 21 again, as offset 2
+     },
+     "is inconsistent: file 'PROG': its clusters overlap, two of them holding sector 21"},
+    {"two index entries for one descriptor", [](ImageBuilder& b) { b.image[S + 5] = 2; },
+     "is inconsistent: its file index lists the descriptor of file 'PROG' (sector 2) more than once"},
+    {"an EOF offset past no data",
+     [](ImageBuilder& b) {
+         b.add("EMPTY", 0x01, {});
+         b.descriptor(2)[16] = 10;
+     },
+     "is inconsistent: file 'EMPTY' has no data sectors, yet its EOF offset is 10"},
+    {"more records than the sectors hold",
+     [](ImageBuilder& b) {
+         b.descriptor(1)[13] = 3;
+         b.descriptor(1)[18] = 4;
+     },
+     "is inconsistent: file 'DATA' gives 4 records, more than its sectors hold (1 of 3 records)"},
 };
 
 ImageBuilder GoodImage() {
     ImageBuilder b;
-    b.add("PROG", 0x01, {{3, 2}});
+    b.add("PROG", 0x01, {{20, 2}});
+    b.add("DATA", 0x00, {{30, 1}});
     return b;
 }
 
-TEST(DiskCatalogTest, RefusesEveryDamageWithItsReason) {
-    for (const Damage& d : Damages) {
+TEST(DiskCatalogTest, RefusesWhatIsNoDiskImageWithItsReason) {
+    for (const Damage& d : NoImage) {
         SCOPED_TRACE(d.what);
         ImageBuilder b = GoodImage();
-        ASSERT_NO_THROW(disk::ReadCatalog(b.image, "x.dsk"));
         d.apply(b);
         try {
             disk::ReadCatalog(b.image, "x.dsk");
@@ -128,6 +164,31 @@ TEST(DiskCatalogTest, RefusesEveryDamageWithItsReason) {
         } catch (const disk::BadImage& e) {
             EXPECT_NE(std::string(e.what()).find(d.reason), std::string::npos) << e.what();
             EXPECT_EQ(std::string(e.what()).rfind("Disk image 'x.dsk' ", 0), 0u) << e.what();
+        }
+    }
+}
+
+TEST(DiskCatalogTest, NamesEveryDamageAndInconsistencyAndStillListsTheOtherFiles) {
+    EXPECT_EQ(disk::ReadCatalog(GoodImage().image, "x.dsk").problems, std::vector<std::string>{});
+    for (const Damage& d : Problems) {
+        SCOPED_TRACE(d.what);
+        ImageBuilder b = GoodImage();
+        d.apply(b);
+        const disk::Catalog c = disk::ReadCatalog(b.image, "x.dsk");
+        ASSERT_FALSE(c.problems.empty());
+        std::string all;
+        for (const std::string& p : c.problems) {
+            EXPECT_EQ(p.rfind("Disk image 'x.dsk' ", 0), 0u) << p;
+            all += p + "\n";
+        }
+        EXPECT_NE(all.find(d.reason), std::string::npos) << all;
+        const disk::File* data = disk::FindFile(c, "DATA");
+        ASSERT_NE(data, nullptr);
+        EXPECT_EQ(disk::FileData(b.image, *data).size(), std::size_t(S));
+        const disk::File* prog = disk::FindFile(c, "PROG");
+        if (prog && !prog->damage.empty()) {
+            EXPECT_NE(all.find(prog->damage), std::string::npos);
+            EXPECT_THROW(disk::FileData(b.image, *prog), disk::BadImage);
         }
     }
 }
@@ -141,14 +202,21 @@ TEST(DiskCatalogTest, CliWritesNothingFromADamagedImage) {
     const std::string reason = "Disk image '" + (w / "bad.dsk") +
                                "' is damaged: file 'PROG' in sector 2: its "
                                "descriptor gives 3 sectors, its cluster chain holds 2\n";
-    for (const std::string& args :
-         {"disk '" + (w / "bad.dsk") + "'",
-          "disk '" + (w / "bad.dsk") + "' --extract PROG '" + (w / "out") + "'"}) {
-        const ShellRun run = RunCli(w, args);
-        EXPECT_EQ(run.status, 2);
-        EXPECT_EQ(run.out, "");
-        EXPECT_EQ(run.err, "lorvenix-cli disk: " + reason);
-    }
+    // Listed with the problem (exit 1); the damaged file is not extracted.
+    const ShellRun list = RunCli(w, "disk '" + (w / "bad.dsk") + "'");
+    EXPECT_EQ(list.status, 1);
+    EXPECT_NE(list.out.find("PROG       PROGRAM            3"), std::string::npos) << list.out;
+    EXPECT_NE(list.out.find("DATA       DIS/FIX 256        1"), std::string::npos) << list.out;
+    EXPECT_EQ(list.err, "lorvenix-cli disk: " + reason);
+    const ShellRun run = RunCli(w, "disk '" + (w / "bad.dsk") + "' --extract PROG '" + (w / "out") + "'");
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "lorvenix-cli disk: " + reason);
+    const ShellRun all = RunCli(w, "disk '" + (w / "bad.dsk") + "' --extract-all '" + (w / "all") + "'");
+    EXPECT_EQ(all.status, 1);
+    EXPECT_EQ(all.err, "lorvenix-cli disk: PROG is not written: its cluster chain is damaged\nlorvenix-cli disk: " + reason);
+    EXPECT_EQ(ReadAll(w / "all/DATA").size(), 128u + S);
+    std::filesystem::remove_all(w / "all");
     const ShellRun write =
         RunCli(w, "write '" + (w / "bad.dsk") + ":PROG' '" + (w / "out.wav") + "'");
     EXPECT_EQ(write.status, 2);

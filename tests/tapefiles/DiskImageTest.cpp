@@ -127,9 +127,9 @@ TEST_P(DiskImageLayout, DescriptorsDataAndFillerLieWhereTheIndexSays) {
 INSTANTIATE_TEST_SUITE_P(
     Files, DiskImageLayout,
     ::testing::Values(
-        LayoutCase{"five records: two sectors, EOF offset 0 although the header says 64",
-                   {5}, {2}, {{{0, 2, 0, 3, 0x10, 0x00}}}, 5},
-        LayoutCase{"255 records: 64 sectors", {255}, {2}, {{{0, 64, 0, 3, 0xF0, 0x03}}}, 67},
+        LayoutCase{"five records: two sectors, the EOF offset 64 of the header",
+                   {5}, {2}, {{{0, 2, 64, 3, 0x10, 0x00}}}, 5},
+        LayoutCase{"255 records: 64 sectors, the last of 192 bytes", {255}, {2}, {{{0, 64, 192, 3, 0xF0, 0x03}}}, 67},
         LayoutCase{"one and two sectors", {4, 8}, {2, 4}, {{{0, 1, 0, 3, 0x00, 0x00}}, {{0, 2, 0, 5, 0x10, 0x00}}}, 7}),
     [](const auto& info) { return "Case" + std::to_string(info.index); });
 
@@ -152,7 +152,7 @@ TEST_F(DiskImageTest, PartialLastSectorIsZeroPaddedAndKeepsTheFollowingPlaces) {
     // Announced 5 records, 3 read: 192 bytes and 192 padding zeros, 1.5 sectors.
     WriteFiad(folder.dir(), "Broken1", RecordData(3, 7), 5);
     AddRow("Broken1");
-    // Only a header: no data at all still takes one (zero) sector.
+    // Only a header of no sectors: an empty file, its descriptor and no data sector.
     const fiad::Header header = fiad::NewHeader("Empty2");
     WriteAll(folder / "Empty2", Bytes(header.begin(), header.end()));
     AddRow("Empty2");
@@ -163,21 +163,25 @@ TEST_F(DiskImageTest, PartialLastSectorIsZeroPaddedAndKeepsTheFollowingPlaces) {
     const Bytes disk = Export();
     ASSERT_EQ(disk.size(), std::size_t(360 * S));
     const Bytes first = SectorOf(disk, 2);
+    // The header's length (5 records: 320 bytes), the missing records zeros.
     EXPECT_EQ((std::array<int, 6>{first[14], first[15], first[16], first[28], first[29], first[30]}),
-              (std::array<int, 6>{0, 2, 128, 3, 0x10, 0}));
+              (std::array<int, 6>{0, 2, 64, 3, 0x10, 0}));
     Bytes padded = partial;
     padded.resize(2 * S, 0);
     EXPECT_EQ(Bytes(disk.begin() + 3 * S, disk.begin() + 5 * S), padded);
 
     EXPECT_EQ(IndexEntry(disk, 1), 5);
     const Bytes second = SectorOf(disk, 5);
-    EXPECT_EQ((std::array<int, 4>{second[14], second[15], second[16], second[28]}), (std::array<int, 4>{0, 1, 0, 6}));
-    EXPECT_EQ(SectorOf(disk, 6), Bytes(S, 0));
+    EXPECT_EQ((std::array<int, 6>{second[14], second[15], second[16], second[28], second[29], second[30]}),
+              (std::array<int, 6>{0, 0, 0, 0, 0, 0}));
 
-    EXPECT_EQ(IndexEntry(disk, 2), 7);
-    EXPECT_EQ(std::string(disk.begin() + 7 * S, disk.begin() + 7 * S + 10), "TiProg3   ");
-    EXPECT_EQ(SectorOf(disk, 8), next);
-    ExpectFiller(disk, 9);
+    EXPECT_EQ(IndexEntry(disk, 2), 6);
+    EXPECT_EQ(std::string(disk.begin() + 6 * S, disk.begin() + 6 * S + 10), "TiProg3   ");
+    EXPECT_EQ(SectorOf(disk, 7), next);
+    ExpectFiller(disk, 8);
+    EXPECT_EQ(window.history().back(), "File '" + (folder / "Broken1") +
+                                           "' holds 128 bytes fewer than its header gives (a Read ended it early): "
+                                           "they are zeros on the disk image");
 }
 
 TEST_F(DiskImageTest, RenamedRowTakesTheHostFileFromDecodedFilesAndTheNameFromTheCell) {

@@ -59,8 +59,9 @@ struct Sources {
     }
     void putAll(const std::string& image) const {
         for (const char* name : {"PROG", "NOTES", "LOG"}) {
-            const ShellRun put = Shell(w, "imgtool put v9t9" + Q(image) +
-                                              Q(w / (std::string(name) + ".tfi")) + " " + name);
+            const std::string theirs = w / (std::string(name) + ".imgtool");
+            WriteAll(theirs, ImgtoolTifiles(ReadAll(w / (std::string(name) + ".tfi"))));
+            const ShellRun put = Shell(w, "imgtool put v9t9" + Q(image) + Q(theirs) + " " + name);
             ASSERT_EQ(put.status, 0) << put.err;
         }
     }
@@ -76,7 +77,7 @@ void ExpectSameExtraction(const TempFolder& w, const std::string& image, const s
     const ShellRun ours =
         RunCli(w, "disk" + Q(image) + " --extract " + name + Q(w / "ours") + " --format tifiles");
     ASSERT_EQ(ours.status, 0) << ours.err;
-    const Bytes a = ReadAll(w / "ours"), b = ReadAll(w / "theirs");
+    const Bytes a = ReadAll(w / "ours"), b = ImgtoolTifiles(ReadAll(w / "theirs"));
     ASSERT_EQ(a.size(), b.size());
     EXPECT_EQ(Bytes(a.begin(), a.begin() + 16), Bytes(b.begin(), b.begin() + 16));
     EXPECT_EQ(Bytes(a.begin() + 128, a.end()), Bytes(b.begin() + 128, b.end()));

@@ -72,7 +72,7 @@ TEST(ImgtoolTest, ListsAndExtractsEveryExportedFile) {
         EXPECT_EQ(std::string(got.begin(), got.begin() + 8), "\x07TIFILES");
         const std::size_t sectors = (f.data.size() + 255) / 256;
         EXPECT_EQ(got[8] * 256 + got[9], int(sectors));
-        EXPECT_EQ(got[12], f.data.size() % 256); // EOF offset
+        EXPECT_EQ(got[12], ReadAll(f.path)[16]); // the EOF offset of the FIAD header
         Bytes padded = f.data;
         padded.resize(sectors * 256, 0);
         EXPECT_EQ(Bytes(got.begin() + 128, got.end()), padded);
@@ -119,7 +119,8 @@ TEST(ImgtoolTest, ExtractedTifilesFileIsTheFiadFileInTheOtherContainer) {
 TEST(ImgtoolTest, ExportedTifilesFileKeepsItsType) {
     if (!HaveImgtool()) GTEST_SKIP() << "imgtool (mame-tools) is not installed";
     TempFolder w;
-    Bytes file = {0x07, 'T', 'I', 'F', 'I', 'L', 'E', 'S', 0, 2, 0x80, 3, 0x41, 80, 0, 5};
+    // DIS/VAR 80 in 2 sectors; its level-3 count (the sectors a variable file uses) low byte first.
+    Bytes file = {0x07, 'T', 'I', 'F', 'I', 'L', 'E', 'S', 0, 2, 0x80, 3, 0x41, 80, 2, 0};
     file.resize(128, 0);
     const Bytes data = RecordData(8, 6);
     file.insert(file.end(), data.begin(), data.end());
@@ -128,7 +129,7 @@ TEST(ImgtoolTest, ExportedTifilesFileKeepsItsType) {
     const ShellRun dir = Shell(w, "imgtool dir v9t9" + Arg(w, "disk.dsk"));
     EXPECT_NE(dir.out.find("D/V 80"), std::string::npos) << dir.out;
     ASSERT_EQ(Shell(w, "imgtool get v9t9" + Arg(w, "disk.dsk") + " NOTES" + Arg(w, "got.tfi")).status, 0);
-    const Bytes got = ReadAll(w / "got.tfi");
+    const Bytes got = ImgtoolTifiles(ReadAll(w / "got.tfi"));
     EXPECT_EQ(Bytes(got.begin(), got.begin() + 16), Bytes(file.begin(), file.begin() + 16));
     EXPECT_EQ(Bytes(got.begin() + 128, got.end()), data);
 }

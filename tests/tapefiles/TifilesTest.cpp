@@ -1,5 +1,7 @@
-// The TIFILES container: the header laid out from a FIAD file's header, round
-// trips FIAD -> TIFILES -> FIAD byte for byte, damaged headers and files of the
+// The TIFILES container: the header laid out from a FIAD file's header, files
+// laid out by hand from the format (as other tools write them) read and
+// written back byte for byte, round trips FIAD -> TIFILES -> FIAD byte for
+// byte, empty files both ways, damaged headers and files of the
 // wrong container refused with a message naming the file, a file that a Read
 // ended early completed with zeros, and the conversion of files on disk.
 #include "Tifiles.h"
@@ -43,8 +45,9 @@ TEST(TifilesTest, HeaderCarriesTheFiadFieldsInItsOwnLayout) {
     EXPECT_EQ(Bytes(t.begin() + 128, t.end()), FiadData(temp / "TiProg1"));
 
     const Bytes data = tifiles::FiadToTifiles(DataFileFiad("LIST", 0x80, 80, 3), "LIST", missing);
+    // The level-3 count low byte first, as in the descriptor.
     EXPECT_EQ(Bytes(data.begin() + 8, data.begin() + 16),
-              (Bytes{0, 3, 0x80, 3, 0, 80, 0x01, 0x03}));
+              (Bytes{0, 3, 0x80, 3, 0, 80, 0x03, 0x01}));
     const tifiles::Header h = tifiles::ReadHeader(data, data.size(), "LIST");
     EXPECT_EQ(h.level3Records, 259);
     EXPECT_EQ(tifiles::TypeName(h), "DIS/VAR 80");
@@ -76,8 +79,6 @@ TEST(TifilesTest, DamagedHeadersAndWrongContainersAreRefusedWithAMessage) {
     wrongMagic[3] = 'X';
     Bytes pastTheEnd = file;
     pastTheEnd[9] = 3;
-    Bytes noSectors = file;
-    noSectors[9] = 0;
     const Bytes shortHeader(file.begin(), file.begin() + 100);
     const struct {
         const char* what;
@@ -89,8 +90,6 @@ TEST(TifilesTest, DamagedHeadersAndWrongContainersAreRefusedWithAMessage) {
         {"past the end", pastTheEnd,
          "File 'in.tfi' is a damaged TIFILES file: its header gives 3 sectors (768 bytes), but it "
          "holds 512 bytes of data"},
-        {"no sectors", noSectors,
-         "File 'in.tfi' is a damaged TIFILES file: its header gives no data sectors"},
         {"short header", shortHeader,
          "File 'in.tfi' is a damaged TIFILES file: it is shorter than its 128-byte header"},
     };
@@ -107,11 +106,73 @@ TEST(TifilesTest, DamagedHeadersAndWrongContainersAreRefusedWithAMessage) {
     EXPECT_THROW(tifiles::FiadToTifiles(file, "in.tfi", missing),
                  tifiles::BadFile); // TIFILES already
     Bytes emptyFiad(128, 0);
-    EXPECT_THROW(tifiles::FiadToTifiles(emptyFiad, "E", missing), tifiles::BadFile);
     emptyFiad[15] = 1;
     emptyFiad.resize(128 + 300);
     EXPECT_THROW(tifiles::FiadToTifiles(emptyFiad, "E", missing),
                  tifiles::BadFile); // more than one sector
+}
+
+// Files as other tools write them, each laid out here byte by byte from the
+// format: the header fields, the level-3 count low byte first, the name, the
+// extended header's flag and dates. Each reads with its fields, becomes the
+// FIAD file whose header is the disk descriptor's first 28 bytes, and comes
+// back byte for byte; an empty file (no sectors) goes both ways.
+TEST(TifilesTest, FilesLaidOutByHandReadAndComeBackByteForByte) {
+    const std::uint8_t dates[8] = {0x5A, 0x3C, 0x12, 0x84, 0x5B, 0x01, 0x12, 0x85};
+    const struct {
+        const char* what;
+        Bytes fields; // bytes 8 to 15
+        const char* name;
+        bool extended;
+        int level3;
+        const char* type;
+        int dataBytes;
+    } cases[] = {
+        {"DIS/FIX 80, 300 records", {0x00, 0x64, 0x00, 0x03, 0x00, 0x50, 0x2C, 0x01}, "RECORDS   ", true, 300,
+         "DIS/FIX 80", 100 * 256},
+        {"INT/VAR 254 in 2 sectors", {0x00, 0x02, 0x82, 0x01, 0x5A, 0xFE, 0x02, 0x00}, "SCORES    ", true, 2,
+         "INT/VAR 254", 512},
+        {"PROGRAM of 300 bytes", {0x00, 0x02, 0x01, 0x00, 0x2C, 0x00, 0x00, 0x00}, "GAME      ", false, 0, "PROGRAM",
+         512},
+        {"empty DIS/VAR 80", {0x00, 0x00, 0x80, 0x03, 0x00, 0x50, 0x00, 0x00}, "EMPTY     ", false, 0, "DIS/VAR 80",
+         0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Bytes file = {0x07, 'T', 'I', 'F', 'I', 'L', 'E', 'S'};
+        file.insert(file.end(), c.fields.begin(), c.fields.end());
+        file.insert(file.end(), c.name, c.name + 10);
+        file.resize(128, 0);
+        if (c.extended) {
+            file[28] = file[29] = 0xFF;
+            std::copy_n(dates, 8, file.begin() + 30);
+        }
+        const Bytes data = RecordData(c.dataBytes / 64, 9);
+        file.insert(file.end(), data.begin(), data.end());
+
+        const tifiles::Header h = tifiles::ReadHeader(file, file.size(), "in");
+        EXPECT_EQ(h.level3Records, c.level3);
+        EXPECT_EQ(tifiles::TypeName(h), c.type);
+        EXPECT_EQ(h.sectors * 256, c.dataBytes);
+
+        std::string name(c.name);
+        name.erase(name.find(' '));
+        const Bytes fiadFile = tifiles::TifilesToFiad(file, "in", name);
+        // The descriptor's layout: name, 2 reserved bytes, flags, records per sector, sectors
+        // high byte first, EOF offset, record length, level-3 count low byte first, dates.
+        Bytes descriptor(c.name, c.name + 10);
+        descriptor.insert(descriptor.end(), {0, 0, c.fields[2], c.fields[3], c.fields[0], c.fields[1], c.fields[4],
+                                             c.fields[5], c.fields[6], c.fields[7]});
+        descriptor.insert(descriptor.end(), dates, dates + 8);
+        if (!c.extended) std::fill(descriptor.end() - 8, descriptor.end(), 0);
+        EXPECT_EQ(Bytes(fiadFile.begin(), fiadFile.begin() + 28), descriptor);
+        EXPECT_EQ(Bytes(fiadFile.begin() + 28, fiadFile.begin() + 128), Bytes(100, 0));
+        EXPECT_EQ(Bytes(fiadFile.begin() + 128, fiadFile.end()), data);
+
+        std::size_t missing = 1;
+        EXPECT_EQ(tifiles::FiadToTifiles(fiadFile, name, missing), file);
+        EXPECT_EQ(missing, 0u);
+    }
 }
 
 // A Read that ended early leaves less data than the header gives: the TIFILES
