@@ -82,14 +82,18 @@ void WriteReport(const std::string& path, const std::string& svg) {
 struct ReadResults : TapeListener {
     std::vector<TapeFileDone> rows;
     TapeReadEnd end;
+    bool doubtful = false; // a file said to hold unchecked bytes
     void fileDone(const TapeFileDone& e) override {
         if (e.listed) rows.push_back(e);
+        doubtful |= MayContainErrors(e);
     }
     void ended(const TapeReadEnd& e) override { end = e; }
 };
 
 // What a file read holds; one read with errors says so instead of what it would hold.
 std::string Summary(const TapeFileDone& row, const std::string& folder) {
+    static const std::string Incomplete = "Incomplete: ";
+    if (!row.complete && row.status.rfind(Incomplete, 0) == 0) return "incomplete: " + row.status.substr(Incomplete.size());
     if (!row.complete) return "incomplete: " + row.status;
     return ProgramSummary(folder + row.name);
 }
@@ -164,7 +168,8 @@ int ReadWavs(const ReadArgs& a, const std::vector<std::string>& wavs, const std:
         std::cerr << wav << ": " << NothingFound(outcome, a.exact) << "\n";
     }
     const bool done = !results.end.cancelled && !results.end.fileListFull;
-    return done && results.end.filesFound > 0 && results.end.filesWithError == 0 ? ExitOk : ExitFailed;
+    return done && results.end.filesFound > 0 && results.end.filesWithError == 0 && !results.doubtful ? ExitOk
+                                                                                                      : ExitFailed;
 }
 
 // The base of the numbered files of each WAV file; standard input ("-") has

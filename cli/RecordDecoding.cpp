@@ -12,7 +12,7 @@ RecordDecoding::RecordDecoding(const std::string& wav, const std::string& base, 
                                std::function<void()> beforeLine)
     : wav_(wav), base_(base), exact_(exact), lines_(std::cout, std::move(beforeLine)) {
     SetLevels(levels_, levels_.NoiseLevel = DefaultNoiseLevel);
-    live_ = std::make_unique<LiveReading>(window_, levels_, decoded_, base_, wav_, exact_, &lines_);
+    live_ = std::make_unique<LiveReading>(window_, levels_, decoded_, base_, wav_, exact_, &told_);
 }
 
 void RecordDecoding::decodeArrived() {
@@ -31,12 +31,13 @@ int RecordDecoding::finish() {
         DecodedFileList decoded;
         ReadOptions options;
         options.robust = true;
-        options.listener = &lines_;
+        doubts_.any = false;
+        options.listener = &told_;
         outcome = RunReadCommand(again, *state, levels_, decoded, wav_, base_, options);
     }
     if (outcome.tapeFilesFound == 0) {
         std::cerr << wav_ << ": " << NothingFound(outcome, exact_) << '\n';
         return ExitFailed;
     }
-    return outcome.tapeFilesWithError == 0 ? ExitOk : ExitFailed;
+    return outcome.tapeFilesWithError == 0 && !doubts_.any ? ExitOk : ExitFailed;
 }

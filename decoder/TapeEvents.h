@@ -65,6 +65,11 @@ inline TapeFileDone UnwrittenFile(int number, std::int64_t end, const std::strin
     return done;
 }
 
+// The exact decoder's mark of a file it wrote from a copy it could not check.
+inline bool MayContainErrors(const TapeFileDone& done) {
+    return done.status.find("may contain errors") != std::string::npos;
+}
+
 class TapeListener {
   public:
     virtual ~TapeListener() = default;

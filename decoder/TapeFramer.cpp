@@ -27,6 +27,8 @@ constexpr double SpliceShift = CopyCells / 4;
 constexpr double SpliceAgree = 8;
 // The first cells of a leader, while the clock settles on its speed, are not measured.
 constexpr int SettleCells = 64;
+// Record syncs within this many cells of a leader tone's end, with no header between, show a header lost.
+constexpr double HeaderLostWithin = 3 * CopyCells;
 // A file whose header was damaged ends after this many copies missed in a row.
 constexpr int DamagedHeaderMisses = 4;
 
@@ -60,6 +62,8 @@ void TapeFramer::bit(int value, double time, double cell, bool seen) {
         startFile(time);
         return;
     }
+    if (zeros_ >= LeaderZeros && ones_ == 0) leaderHeard_ = true, leaderEnd_ = time;
+    if (state_ == State::Hunt && leaderHeard_ && ones_ == 8 && zeros_ >= SyncZeros) headerLost(time);
     if (state_ == State::Header) {
         header(value);
     } else if (state_ == State::Search) {
@@ -68,8 +72,22 @@ void TapeFramer::bit(int value, double time, double cell, bool seen) {
     }
 }
 
+void TapeFramer::headerLost(double time) {
+    leaderHeard_ = false;
+    zeros_ = ones_ = 0;
+    // Record syncs this soon after a leader tone: the header between them is gone.
+    if (time - leaderEnd_ > HeaderLostWithin * cell_) return;
+    FileReading file;
+    file.headerFound = false;
+    file.countsAgree = false;
+    file.start = file.end = std::int64_t(leaderEnd_);
+    reading_.files.push_back(file);
+    if (sink_) sink_->fileRead(reading_.files.back());
+}
+
 void TapeFramer::startFile(double time) {
     reading_.leaderFound = true;
+    leaderHeard_ = false;
     FileReading file;
     file.cell = zeroCells_ > 0 ? zeroCellSum_ / zeroCells_ : cell_;
     file.speed = 100.0 * BitClock::NominalCell / file.cell;
@@ -117,30 +135,12 @@ void TapeFramer::search(double time) {
 void TapeFramer::found(double time) {
     const double pos = anchorPos_ + (time - anchorTime_) / cell_;
     const int copy = int(std::lround((pos - DataPosition(0)) / CopyCells));
-    const double off = pos - DataPosition(copy);
     pending_ = Pending{};
     pending_.at = time;
-    if (copy >= next_ && copy < copies_ && std::fabs(off) <= window(copy)) {
+    if (copy >= next_ && copy < copies_ && std::fabs(pos - DataPosition(copy)) <= window(copy)) {
         pending_.copy = copy;
         anchorTime_ = time;
         anchorPos_ = DataPosition(copy);
-    } else if (strayHeld_ && std::fabs((time - stray_.at) / cell_ - CopyCells) <= SpliceAgree) {
-        // Two syncs a copy apart off their places: the tape was cut or
-        // repeated before them, and the places go on from theirs.
-        const double strayPos = anchorPos_ + (stray_.at - anchorTime_) / cell_;
-        const int first = int(std::lround((strayPos - DataPosition(0)) / CopyCells));
-        const bool placeable = first >= 0 && first + 1 < copies_ &&
-                               std::fabs(strayPos - DataPosition(first)) <= SpliceShift &&
-                               !file_->reads[std::size_t(first / 2)].copies[std::size_t(first % 2)].read;
-        if (placeable) {
-            stray_.copy = first;
-            place(stray_, stray_.bits == CopyBits);
-            next_ = std::max(next_, first + 1);
-            pending_.copy = first + 1;
-            anchorTime_ = time;
-            anchorPos_ = DataPosition(first + 1);
-        }
-        strayHeld_ = false;
     }
     zeros_ = ones_ = 0;
     state_ = State::Collect;
@@ -156,11 +156,50 @@ void TapeFramer::collect(int value, bool seen, double time) {
         place(p, true);
         next_ = p.copy + 1;
         misses_ = 0;
-    } else {
+        // A copy found off its place just before this one is the copy before it.
+        if (pairs(stray_, p, p.copy - 1)) {
+            stray_.copy = p.copy - 1;
+            place(stray_, true);
+        }
+        strayHeld_ = false;
+    } else if (!resplice(p)) {
         stray_ = p;
         strayHeld_ = true;
     }
     search(time);
+}
+
+bool TapeFramer::Good(const Pending& copy) {
+    return DataSum(copy.bytes) == copy.bytes[64] && copy.weak <= MaxWeakCells;
+}
+
+bool TapeFramer::pairs(const Pending& first, const Pending& second, int copy) const {
+    // The copy before second, a copy's length before it; both good; alike
+    // when they are the two copies of one record, else not; its slot still empty.
+    if (!strayHeld_ || copy < 0 || copy + 1 >= copies_) return false;
+    if (std::fabs((second.at - first.at) / cell_ - CopyCells) > SpliceAgree) return false;
+    if (file_->reads[std::size_t(copy / 2)].copies[std::size_t(copy % 2)].read) return false;
+    return Good(first) && Good(second) && (first.bytes == second.bytes) == (copy % 2 == 0);
+}
+
+bool TapeFramer::resplice(Pending& second) {
+    // Two copies a copy apart off their places: the tape was cut or repeated
+    // before them. They take the places nearest theirs when they agree with them.
+    const double strayPos = anchorPos_ + (stray_.at - anchorTime_) / cell_;
+    const int first = int(std::lround((strayPos - DataPosition(0)) / CopyCells));
+    if (std::fabs(strayPos - DataPosition(first)) > SpliceShift || !pairs(stray_, second, first)) return false;
+    if (file_->reads[std::size_t((first + 1) / 2)].copies[std::size_t((first + 1) % 2)].read) return false;
+    for (int j = next_; j < first; ++j) dataAt_[std::size_t(j)] = predicted(j);
+    stray_.copy = first;
+    second.copy = first + 1;
+    place(stray_, true);
+    place(second, true);
+    anchorTime_ = second.at;
+    anchorPos_ = DataPosition(first + 1);
+    next_ = first + 2;
+    misses_ = 0;
+    strayHeld_ = false;
+    return true;
 }
 
 void TapeFramer::place(const Pending& copy, bool whole) {

@@ -56,8 +56,12 @@ class TapeFramer : public BitSink {
     void search(double time);
     void found(double time);
     void collect(int value, bool seen, double time);
+    bool pairs(const Pending& first, const Pending& second, int copy) const;
+    bool resplice(Pending& second);
+    static bool Good(const Pending& copy);
     void place(const Pending& copy, bool whole);
     void endFile(double time);
+    void headerLost(double time);
     double predicted(int copy) const;
     double window(int copy) const;
 
@@ -83,4 +87,7 @@ class TapeFramer : public BitSink {
     Pending pending_;
     Pending stray_; // the last copy found off its place
     bool strayHeld_ = false;
+    // A leader tone heard and not ended by its 0xFF: until when.
+    bool leaderHeard_ = false;
+    double leaderEnd_ = 0;
 };

@@ -1,0 +1,160 @@
+// The default decoder over a table of damage as worn tapes have it, on a tape
+// of six records written by the Write command: copies and records silenced,
+// noise bursts, a header faded out, splices that cut or repeat samples, a
+// tape that ends inside a file. Each record of the file written is right and
+// in its own place, or the log names it; a file is "Ok", and lorvenix-cli
+// read exits 0, only when every record is right.
+#include "DecoderFixture.h"
+#include "EncodedTape.h"
+#include "Impairments.h"
+#include "RobustDecoder.h"
+#include "ShellRun.h"
+
+#include <filesystem>
+#include <functional>
+
+namespace {
+
+constexpr int Records = 6;
+constexpr std::size_t CopySamples = 592 * 32;
+constexpr std::size_t RecordSamples = 2 * CopySamples;
+constexpr std::size_t Ms = 441 / 10; // samples in a millisecond, near enough
+
+// Record r's pair starts at place[r]; copy k at place[r] + k * CopySamples.
+using Places = std::vector<std::size_t>;
+
+Signal Silenced(Signal s, std::size_t from, std::size_t count) {
+    std::fill(s.begin() + std::ptrdiff_t(from), s.begin() + std::ptrdiff_t(from + count), 0.0f);
+    return s;
+}
+
+Signal Cut(Signal s, std::size_t from, std::size_t count) {
+    s.erase(s.begin() + std::ptrdiff_t(from), s.begin() + std::ptrdiff_t(from + count));
+    return s;
+}
+
+Signal Repeated(Signal s, std::size_t from, std::size_t count) {
+    const Signal again(s.begin() + std::ptrdiff_t(from), s.begin() + std::ptrdiff_t(from + count));
+    s.insert(s.begin() + std::ptrdiff_t(from + count), again.begin(), again.end());
+    return s;
+}
+
+Signal Burst(Signal s, std::size_t from, std::size_t count) {
+    const Signal noise = Noise(count, 0.6f, 11);
+    for (std::size_t i = 0; i < count; ++i) s[from + i] = noise[i];
+    return s;
+}
+
+Signal EndsAt(Signal s, std::size_t at) {
+    s.resize(at);
+    return s;
+}
+
+struct Damage {
+    const char* name;
+    std::function<Signal(const Signal&, const Places&)> apply;
+    const char* status; // of the file's row
+    bool fileWritten = true;
+};
+
+const Damage Table[] = {
+    {"both_copies_of_record_1_silenced",
+     [](const Signal& s, const Places& p) { return Silenced(s, p[1], RecordSamples); }, "Incomplete: record 1 lost"},
+    {"one_copy_of_record_2_silenced",
+     [](const Signal& s, const Places& p) { return Silenced(s, p[2], CopySamples); }, "Ok, recovered"},
+    {"second_copy_of_record_0_silenced",
+     [](const Signal& s, const Places& p) { return Silenced(s, p[0] + CopySamples, CopySamples); }, "Ok, recovered"},
+    {"records_1_and_3_silenced",
+     [](const Signal& s, const Places& p) { return Silenced(Silenced(s, p[1], RecordSamples), p[3], RecordSamples); },
+     "Incomplete: records 1, 3 lost"},
+    {"noise_burst_of_20_ms_in_record_1",
+     [](const Signal& s, const Places& p) { return Burst(s, p[1] + 3000, 20 * Ms); }, "Ok, recovered"},
+    {"noise_burst_of_20_ms_between_the_copies_of_record_1",
+     [](const Signal& s, const Places& p) { return Burst(s, p[1] + CopySamples - 10 * Ms, 20 * Ms); },
+     "Ok, recovered"},
+    {"header_faded_out",
+     [](const Signal& s, const Places& p) { return Silenced(s, p[0] - 24 * 32 - 200 * Ms, 200 * Ms + 24 * 32); },
+     "", false},
+    {"splice_cuts_30_ms_in_record_2",
+     [](const Signal& s, const Places& p) { return Cut(s, p[2] + 3000, 30 * Ms); }, "Ok, recovered"},
+    {"splice_repeats_30_ms_in_record_2",
+     [](const Signal& s, const Places& p) { return Repeated(s, p[2] + 3000, 30 * Ms); }, "Ok, recovered"},
+    {"splice_cuts_half_a_second_from_record_2", [](const Signal& s, const Places& p) {
+         return Cut(s, p[2] + 3000, 500 * Ms);
+     }, nullptr},
+    {"tape_ends_in_the_last_records_second_copy",
+     [](const Signal& s, const Places& p) { return EndsAt(s, p[5] + CopySamples + 5000); }, "Ok, recovered"},
+    {"tape_ends_in_the_last_records_first_copy",
+     [](const Signal& s, const Places& p) { return EndsAt(s, p[5] + 5000); }, "Incomplete: record 5 lost"},
+    {"tape_ends_after_the_header",
+     [](const Signal& s, const Places& p) { return EndsAt(s, p[0] + 1000); }, "Incomplete: 6 records lost"},
+};
+
+class DamageTableTest : public DecoderTest, public ::testing::WithParamInterface<Damage> {
+  protected:
+    void SetUp() override {
+        original = EncodeTape(temp, "Tape", Records);
+        clean = TapeSignal(temp / "Tape.wav");
+        // The places of the records, as the default decoder finds them on the clean tape.
+        const Bytes wav = ReadAll(temp / "Tape.wav");
+        RobustDecoder decoder(ChangeKind::Slope);
+        decoder.feed(wav.data() + 44, wav.size() - 44);
+        decoder.finish();
+        ASSERT_EQ(decoder.reading().files.size(), 1u);
+        for (const RecordReads& r : decoder.reading().files[0].reads) places.push_back(std::size_t(r.start));
+        ASSERT_EQ(places.size(), std::size_t(Records));
+    }
+
+    Bytes original;
+    Signal clean;
+    Places places;
+};
+
+TEST_F(DamageTableTest, RecordsStandAtTheirPlaces) {
+    for (std::size_t r = 1; r < places.size(); ++r) EXPECT_NEAR(double(places[r] - places[r - 1]), RecordSamples, 2);
+}
+
+TEST_P(DamageTableTest, EveryRecordIsRightInItsPlaceOrNamed) {
+    const Damage& d = GetParam();
+    WriteWav(temp / "worn.wav", d.apply(clean, places), 44100);
+    const ShellRun r = RunCli(temp, "read --fiad '" + (temp / "out") + "' '" + (temp / "worn.wav") + "'");
+    const std::string log = r.out + r.err;
+    const std::size_t row = r.out.find("\nout1\t");
+    if (!d.fileWritten) {
+        EXPECT_EQ(row, std::string::npos) << log;
+        EXPECT_NE(r.out.find("then records with no header: the file is lost\n"), std::string::npos) << log;
+        EXPECT_EQ(r.status, 1) << log;
+        return;
+    }
+    ASSERT_NE(row, std::string::npos) << log;
+    const std::size_t statusAt = r.out.find('\t', r.out.find('\t', r.out.find('\t', row + 1) + 1) + 1) + 1;
+    const std::string status = r.out.substr(statusAt, r.out.find('\n', statusAt) - statusAt);
+    if (d.status) {
+        EXPECT_EQ(status, d.status) << log;
+    }
+    const Bytes data = FiadData(temp / "out1");
+    ASSERT_EQ(data.size() % 256, 0u);
+    bool allRight = true;
+    for (int rec = 0; rec < Records; ++rec) {
+        const auto at = std::ptrdiff_t(rec * 64);
+        const bool right = data.size() >= std::size_t(at + 64) &&
+                           std::equal(data.begin() + at, data.begin() + at + 64, original.begin() + 128 + at);
+        const std::string n = std::to_string(rec);
+        const bool named = log.find("RECORD " + n + "\n") != std::string::npos ||
+                           log.find("Record " + n + " lost") != std::string::npos ||
+                           log.find("Record " + n + " repaired") != std::string::npos;
+        EXPECT_TRUE(right || named) << "record " << rec << " is wrong and not named\n" << log;
+        allRight &= right;
+    }
+    // "Ok" and exit 0 only on a file read right to the last byte.
+    const bool ok = status.rfind("Ok", 0) == 0;
+    if (ok) {
+        EXPECT_TRUE(allRight) << log;
+    }
+    EXPECT_EQ(r.status, ok ? 0 : 1) << log;
+}
+
+INSTANTIATE_TEST_SUITE_P(Damage, DamageTableTest, ::testing::ValuesIn(Table),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
