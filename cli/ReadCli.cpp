@@ -241,7 +241,8 @@ void AddReadCommand(CLI::App& root, int& exitCode) {
     read->add_option("--fiad", args->fiad,
                      "Base of the output names, for one WAV file (default: the WAV file's path without its "
                      "extension)");
-    read->add_option("--noise", args->noise, "Noise level 0..127 (default " + std::to_string(DefaultNoiseLevel) + ")")
+    read->add_option("--noise", args->noise, "Noise level 0..127 (default " + std::to_string(DefaultNoiseLevel) +
+                                                  "); tunes --exact only: the default decoder finds its own threshold")
         ->check(CLI::Validator(CheckNoise, "N"));
     read->add_option_function<std::string>(
             "--channel",

@@ -98,8 +98,8 @@ void WriteMergedFiles(ReadContext& c, const std::vector<MergedFile>& files, cons
             damage = "damaged header (" + Hex2(h.counts[0]) + "<>" + Hex2(h.counts[1]) + ")";
             Line(w, "NUMBER OF RECORDS MISSMATCH (" + Hex2(h.counts[0]) + "<>" + Hex2(h.counts[1]) + ")");
             Line(w, "Damaged header at " + Seconds(h.start) + ": the record count is not known; " +
-                        (file.records.empty() ? "no record was read" : std::to_string(file.records.size()) +
-                                                                         " record slots found"));
+                        (file.records.empty() ? "the file is not written"
+                                              : std::to_string(file.records.size()) + " records written as found"));
         }
         if (h.headerFound)
             w.addHistoryLine("- Records:" + std::to_string(h.countsAgree ? h.records : file.records.size()));

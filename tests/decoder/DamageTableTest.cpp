@@ -1,7 +1,8 @@
 // The default decoder over a table of damage as worn tapes have it, on a tape
 // of six records written by the Write command: copies and records silenced,
 // noise bursts, a header faded out, splices that cut or repeat samples, a
-// tape that ends inside a file. Each record of the file written is right and
+// tape that ends inside a file; a damaged header among three tape files; an
+// exact read of a file it says may contain errors. Each record of the file written is right and
 // in its own place, or the log names it; a file is "Ok", and lorvenix-cli
 // read exits 0, only when every record is right.
 #include "DecoderFixture.h"
@@ -156,5 +157,51 @@ TEST_P(DamageTableTest, EveryRecordIsRightInItsPlaceOrNamed) {
 
 INSTANTIATE_TEST_SUITE_P(Damage, DamageTableTest, ::testing::ValuesIn(Table),
                          [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+
+namespace {
+
+class TapeStatusTest : public DecoderTest {};
+
+// A tape file whose two record counts differ is reported where it stands;
+// the files after it keep their numbers, and the read fails.
+TEST_F(TapeStatusTest, ADamagedHeaderIsReportedAndLaterFilesKeepTheirNumbers) {
+    TapeImage tape;
+    tape.tapeFile(PatternRecords(2, 1)).noise(20000, 5);
+    tape.leader().count(2, 3);
+    for (const RecordBytes& r : PatternRecords(2, 2)) tape.record(r);
+    tape.byte(0).noise(20000, 5, 2).tapeFile(PatternRecords(1, 3));
+    tape.writeWav(temp / "tape.wav");
+    const ShellRun r = RunCli(temp, "read --fiad '" + (temp / "out") + "' '" + (temp / "tape.wav") + "'");
+    EXPECT_EQ(r.status, 1) << r.out;
+    EXPECT_NE(r.out.find("Reading File 2\n- Bit cell: 32.0 samples, speed 100.0 %\n"
+                         "- NUMBER OF RECORDS MISSMATCH (02<>03)\n- Damaged header at "),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("\nout1\t2\t256\tOk\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\nout3\t1\t256\tOk\n"), std::string::npos) << r.out;
+    EXPECT_EQ(FiadData(temp / "out3").size(), 256u);
+    // Written, if at all, as an incomplete file.
+    if (std::filesystem::exists(temp / "out2")) {
+        EXPECT_NE(r.out.find("\nout2\t"), std::string::npos);
+        EXPECT_NE(r.out.find("\tIncomplete: damaged header (02<>03)"), std::string::npos) << r.out;
+    }
+}
+
+// --exact keeps the window's statuses; a file it says may contain errors fails the read.
+TEST_F(TapeStatusTest, ExactReadOfAFileThatMayContainErrorsFails) {
+    const std::vector<RecordBytes> records = PatternRecords(2, 4);
+    TapeImage tape;
+    tape.leader().count(2, 2).record(records[0]);
+    // A gap of zeros longer than a copy: the exact decoder overruns the sync
+    // and takes 65 zero bytes, whose checksum holds, for record 1.
+    tape.bits(0, 700).record(records[1]).byte(0);
+    tape.writeWav(temp / "tape.wav");
+    const ShellRun r = RunCli(temp, "read --exact --fiad '" + (temp / "ex") + "' '" + (temp / "tape.wav") + "'");
+    const bool doubtful = r.out.find("may contain errors") != std::string::npos;
+    EXPECT_TRUE(doubtful) << r.out;
+    EXPECT_EQ(r.status, 1) << r.out;
+}
 
 } // namespace
