@@ -13,6 +13,8 @@ namespace {
 // A leader is longer than any run of zero bits inside a tape file (a
 // record of zeros: 73 zero bytes with the syncs).
 constexpr int LeaderZeros = 700;
+// A run of zeros this long is a leader tone, so a dropout does not end it.
+constexpr int LeaderBridge = 256;
 // A record's sync: of its 64 zeros, the last ones before 0xFF.
 constexpr int SyncZeros = 16;
 constexpr int CopyBits = 65 * 8;
@@ -62,6 +64,14 @@ void TapeFramer::bit(int value, double time, double cell, bool seen) {
         startFile(time);
         return;
     }
+    if (ones_ == 8 && zeros_ >= LeaderBridge && state_ == State::Search && !file_->countsAgree && lastPlaced_ < 0 &&
+        !strayHeld_ && !provisionalHeld_) {
+        // The damaged header was noise inside the leader tone, whose true end is here.
+        reading_.files.pop_back();
+        file_ = nullptr;
+        startFile(time);
+        return;
+    }
     if (zeros_ >= LeaderZeros && ones_ == 0) leaderHeard_ = true, leaderEnd_ = time;
     if (state_ == State::Hunt && leaderHeard_ && ones_ == 8 && zeros_ >= SyncZeros) headerLost(time);
     if (state_ == State::Header) {
@@ -74,12 +84,20 @@ void TapeFramer::bit(int value, double time, double cell, bool seen) {
 
 void TapeFramer::headerLost(double time) {
     leaderHeard_ = false;
-    zeros_ = ones_ = 0;
     // Record syncs this soon after a leader tone: the header between them is gone.
-    if (time - leaderEnd_ > HeaderLostWithin * cell_) return;
+    if (time - leaderEnd_ > HeaderLostWithin * cell_) {
+        zeros_ = ones_ = 0;
+        return;
+    }
+    // With the header, the place its records are reckoned from is gone (a
+    // splice may have taken it with records behind it): the file is reported, not read.
+    zeros_ = ones_ = 0;
+    reading_.leaderFound = true;
     FileReading file;
     file.headerFound = false;
     file.countsAgree = false;
+    file.cell = cell_;
+    file.speed = 100.0 * BitClock::NominalCell / cell_;
     file.start = file.end = std::int64_t(leaderEnd_);
     reading_.files.push_back(file);
     if (sink_) sink_->fileRead(reading_.files.back());
@@ -111,14 +129,18 @@ void TapeFramer::beginRecords(bool headerWhole) {
     const auto [first, second] = file_->counts;
     file_->records = first;
     file_->countsAgree = headerWhole && first == second && first != 0;
-    // With a damaged header, the records are looked for as far as the larger count reaches.
-    const int slots = file_->countsAgree ? first : std::max<int>({first, second, 1});
+    // With a damaged header, the records are looked for as far as the larger count reaches;
+    // with counts not read at all, as far as any count could.
+    const int slots = file_->countsAgree ? first : headerWhole ? std::max<int>({first, second, 1}) : 255;
     file_->reads.assign(std::size_t(slots), RecordReads{});
     copies_ = 2 * slots;
     dataAt_.assign(std::size_t(copies_), 0);
     next_ = 0;
     misses_ = 0;
+    lastPlaced_ = -1;
+    lossSincePlaced_ = false;
     strayHeld_ = false;
+    provisionalHeld_ = false;
     state_ = State::Search;
 }
 
@@ -139,6 +161,7 @@ void TapeFramer::found(double time) {
     pending_.at = time;
     if (copy >= next_ && copy < copies_ && std::fabs(pos - DataPosition(copy)) <= window(copy)) {
         pending_.copy = copy;
+        pending_.certain = copy == lastPlaced_ + 1 && !lossSincePlaced_;
         anchorTime_ = time;
         anchorPos_ = DataPosition(copy);
     }
@@ -153,13 +176,22 @@ void TapeFramer::collect(int value, bool seen, double time) {
     if (++p.bits < CopyBits) return;
     state_ = State::Search;
     if (p.copy >= 0) {
-        place(p, true);
         next_ = p.copy + 1;
         misses_ = 0;
-        // A copy found off its place just before this one is the copy before it.
-        if (pairs(stray_, p, p.copy - 1)) {
+        if (p.certain) {
+            settle(p);
+        } else if (provisionalHeld_ && provisional_.copy + 1 == p.copy && agree(provisional_, p, provisional_.copy)) {
+            settle(provisional_);
+            settle(p);
+        } else if (strayHeld_ && agree(stray_, p, p.copy - 1) && unread(p.copy - 1)) {
+            // A copy found off its place just before this one is the copy before it.
             stray_.copy = p.copy - 1;
-            place(stray_, true);
+            settle(stray_);
+            settle(p);
+        } else {
+            // Found where a copy stands after a gap: it counts once the copy after it agrees.
+            provisional_ = p;
+            provisionalHeld_ = true;
         }
         strayHeld_ = false;
     } else if (!resplice(p)) {
@@ -173,27 +205,39 @@ bool TapeFramer::Good(const Pending& copy) {
     return DataSum(copy.bytes) == copy.bytes[64] && copy.weak <= MaxWeakCells;
 }
 
-bool TapeFramer::pairs(const Pending& first, const Pending& second, int copy) const {
-    // The copy before second, a copy's length before it; both good; alike
-    // when they are the two copies of one record, else not; its slot still empty.
-    if (!strayHeld_ || copy < 0 || copy + 1 >= copies_) return false;
+bool TapeFramer::agree(const Pending& first, const Pending& second, int copy) const {
+    // first as copy, second the copy after it: a copy's length apart, both
+    // good, alike when they are the two copies of one record, else not.
+    if (copy < 0 || copy + 1 >= copies_) return false;
     if (std::fabs((second.at - first.at) / cell_ - CopyCells) > SpliceAgree) return false;
-    if (file_->reads[std::size_t(copy / 2)].copies[std::size_t(copy % 2)].read) return false;
     return Good(first) && Good(second) && (first.bytes == second.bytes) == (copy % 2 == 0);
+}
+
+bool TapeFramer::unread(int copy) const {
+    return copy >= 0 && !file_->reads[std::size_t(copy / 2)].copies[std::size_t(copy % 2)].read;
+}
+
+void TapeFramer::settle(const Pending& copy) {
+    place(copy, true);
+    lastPlaced_ = copy.copy;
+    lossSincePlaced_ = false;
+    if (provisionalHeld_ && provisional_.copy <= copy.copy) provisionalHeld_ = false;
 }
 
 bool TapeFramer::resplice(Pending& second) {
     // Two copies a copy apart off their places: the tape was cut or repeated
     // before them. They take the places nearest theirs when they agree with them.
+    if (!strayHeld_) return false;
     const double strayPos = anchorPos_ + (stray_.at - anchorTime_) / cell_;
     const int first = int(std::lround((strayPos - DataPosition(0)) / CopyCells));
-    if (std::fabs(strayPos - DataPosition(first)) > SpliceShift || !pairs(stray_, second, first)) return false;
-    if (file_->reads[std::size_t((first + 1) / 2)].copies[std::size_t((first + 1) % 2)].read) return false;
+    if (std::fabs(strayPos - DataPosition(first)) > SpliceShift || !agree(stray_, second, first) || !unread(first) ||
+        !unread(first + 1))
+        return false;
     for (int j = next_; j < first; ++j) dataAt_[std::size_t(j)] = predicted(j);
     stray_.copy = first;
     second.copy = first + 1;
-    place(stray_, true);
-    place(second, true);
+    settle(stray_);
+    settle(second);
     anchorTime_ = second.at;
     anchorPos_ = DataPosition(first + 1);
     next_ = first + 2;
@@ -219,11 +263,13 @@ void TapeFramer::place(const Pending& copy, bool whole) {
 }
 
 void TapeFramer::lost(double) {
-    zeros_ = ones_ = 0;
+    // A dropout inside a leader tone: its zeros before and after it count as one run.
+    if (state_ != State::Hunt || ones_ > 0 || zeros_ < LeaderBridge) zeros_ = ones_ = 0;
+    lossSincePlaced_ = true;
     if (state_ == State::Collect) {
         // The copy ends where the signal did: read, and not good.
         if (pending_.copy >= 0) {
-            place(pending_, false);
+            if (pending_.certain) place(pending_, false);
             next_ = pending_.copy + 1;
         }
         state_ = State::Search;
@@ -235,7 +281,7 @@ void TapeFramer::lost(double) {
 
 void TapeFramer::endFile(double time) {
     if (!file_) return;
-    if (state_ == State::Collect && pending_.copy >= 0) place(pending_, false);
+    if (state_ == State::Collect && pending_.certain) place(pending_, false);
     for (int j = next_; j < copies_; ++j) dataAt_[std::size_t(j)] = predicted(j);
     for (std::size_t r = 0; r < file_->reads.size(); ++r)
         file_->reads[r].start = std::int64_t(dataAt_[2 * r] - 72 * cell_);

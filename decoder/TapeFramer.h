@@ -47,6 +47,7 @@ class TapeFramer : public BitSink {
         int weak = 0;
         double at = 0; // time the data began
         int copy = -1; // the copy it is, or -1 for one found off its place
+        bool certain = false; // found right after the copy before it, with no gap
     };
 
     void countSync(int value, double cell, bool seen);
@@ -56,7 +57,9 @@ class TapeFramer : public BitSink {
     void search(double time);
     void found(double time);
     void collect(int value, bool seen, double time);
-    bool pairs(const Pending& first, const Pending& second, int copy) const;
+    bool agree(const Pending& first, const Pending& second, int copy) const;
+    bool unread(int copy) const;
+    void settle(const Pending& copy);
     bool resplice(Pending& second);
     static bool Good(const Pending& copy);
     void place(const Pending& copy, bool whole);
@@ -85,8 +88,12 @@ class TapeFramer : public BitSink {
     double anchorPos_ = 0;
     std::vector<double> dataAt_; // each copy's data, found or predicted
     Pending pending_;
-    Pending stray_; // the last copy found off its place
+    int lastPlaced_ = -1;          // the copy placed last
+    bool lossSincePlaced_ = false; // the clock lost the signal since
+    Pending stray_;       // the last copy found off its place
     bool strayHeld_ = false;
+    Pending provisional_; // a copy found at its place after a gap, waiting for the one after it to agree
+    bool provisionalHeld_ = false;
     // A leader tone heard and not ended by its 0xFF: until when.
     bool leaderHeard_ = false;
     double leaderEnd_ = 0;
