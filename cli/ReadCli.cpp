@@ -92,9 +92,7 @@ struct ReadResults : TapeListener {
 
 // What a file read holds; one read with errors says so instead of what it would hold.
 std::string Summary(const TapeFileDone& row, const std::string& folder) {
-    static const std::string Incomplete = "Incomplete: ";
-    if (!row.complete && row.status.rfind(Incomplete, 0) == 0) return "incomplete: " + row.status.substr(Incomplete.size());
-    if (!row.complete) return "incomplete: " + row.status;
+    if (!row.complete) return IncompleteText(row);
     return ProgramSummary(folder + row.name);
 }
 
