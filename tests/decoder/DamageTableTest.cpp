@@ -1,8 +1,9 @@
 // The default decoder over a table of damage as worn tapes have it, on a tape
 // of six records written by the Write command: copies and records silenced,
 // noise bursts, a header faded out, splices that cut or repeat samples, a
-// tape that ends inside a file; a damaged header among three tape files; an
-// exact read of a file it says may contain errors. Each record of the file written is right and
+// tape that ends inside a file; a damaged header among three tape files; a
+// record of zeros whose copies are silence or hiss; an exact read of a file it
+// says may contain errors. Each record of the file written is right and
 // in its own place, or the log names it; a file is "Ok", and lorvenix-cli
 // read exits 0, only when every record is right.
 #include "DecoderFixture.h"
@@ -189,6 +190,27 @@ TEST_F(TapeStatusTest, ADamagedHeaderIsReportedAndLaterFilesKeepTheirNumbers) {
     if (std::filesystem::exists(temp / "out2")) {
         EXPECT_NE(r.out.find("\nout2\t"), std::string::npos);
         EXPECT_NE(r.out.find("\tIncomplete: damaged header (02<>03)"), std::string::npos) << r.out;
+    }
+}
+
+// A record of zero bytes (checksum 0) whose two copies are silence or hiss
+// in the recording: what the silence reads as is never that record.
+TEST_F(TapeStatusTest, NoSignalIsNoCopyWhateverItsChecksum) {
+    const std::vector<RecordBytes> records{PatternRecord(0), RecordBytes{}, PatternRecord(2)};
+    for (const int hiss : {0, 3}) {
+        SCOPED_TRACE(hiss);
+        TapeImage tape;
+        tape.leader().count(3, 3).record(records[0]);
+        tape.noise(int(2 * CopySamples), hiss).record(records[2]).byte(0);
+        tape.writeWav(temp / "tape.wav");
+        const ShellRun r = RunCli(temp, "read --force --fiad '" + (temp / "out") + "' '" + (temp / "tape.wav") + "'");
+        EXPECT_EQ(r.status, 1) << r.out;
+        EXPECT_NE(r.out.find("\nout1\t3\t256\tIncomplete: record 1 lost\n"), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find("- Record 1 lost: no copy found at its place\n"), std::string::npos) << r.out;
+        const Bytes data = FiadData(temp / "out1");
+        ASSERT_EQ(data.size(), 256u);
+        EXPECT_TRUE(std::equal(records[0].begin(), records[0].end(), data.begin()));
+        EXPECT_TRUE(std::equal(records[2].begin(), records[2].end(), data.begin() + 128));
     }
 }
 
