@@ -93,7 +93,7 @@ void WriteMergedFiles(ReadContext& c, const std::vector<MergedFile>& files, cons
         std::string damage;
         if (!h.headerFound) {
             damage = "header lost";
-            Line(w, "Leader tone up to " + Seconds(h.start) + ", then records with no header: the file is lost");
+            Line(w, "Leader tone up to " + Seconds(h.start) + ", and no header after it: the file is lost");
         } else if (!h.countsAgree) {
             damage = "damaged header (" + Hex2(h.counts[0]) + "<>" + Hex2(h.counts[1]) + ")";
             Line(w, "NUMBER OF RECORDS MISSMATCH (" + Hex2(h.counts[0]) + "<>" + Hex2(h.counts[1]) + ")");

@@ -299,6 +299,8 @@ void TapeFramer::endFile(double time) {
 
 void TapeFramer::end(double time) {
     if (state_ == State::Header) beginRecords(false);
+    // A leader tone that the data ended in: a tape file whose header is not on the recording.
+    if (state_ == State::Hunt && leaderHeard_) headerLost(leaderEnd_);
     if (file_) endFile(time);
     reading_.samples = std::int64_t(time);
 }

@@ -31,7 +31,7 @@ struct FileReading {
     std::int64_t start = 0; // samples of the stream before the header
     std::int64_t end = 0;
     std::uint16_t records = 0;
-    bool headerFound = true; // false: a leader tone heard, then record syncs, and no header between
+    bool headerFound = true; // false: a leader tone heard, then record syncs or the end, and no header between
     bool countsAgree = true; // the two record-count bytes agree and are not 0
     std::array<std::uint8_t, 2> counts{}; // the two bytes as read
     double cell = 0;         // samples, as measured on the leader; 0 when not measured

@@ -125,7 +125,7 @@ TEST_P(DamageTableTest, EveryRecordIsRightInItsPlaceOrNamed) {
     if (!d.fileWritten) {
         EXPECT_EQ(row, std::string::npos) << log;
         // Where the leader tone ran on into the first record's sync, that sync reads as a header.
-        EXPECT_TRUE(r.out.find("then records with no header: the file is lost\n") != std::string::npos ||
+        EXPECT_TRUE(r.out.find(", and no header after it: the file is lost\n") != std::string::npos ||
                     r.out.find("- Damaged header at 4.") != std::string::npos)
             << log;
         EXPECT_EQ(r.status, 1) << log;
