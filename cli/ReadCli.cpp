@@ -94,15 +94,17 @@ void WriteReport(const std::string& path, const std::string& svg, ReplacementFil
 struct ReadResults : TapeListener {
     std::vector<TapeFileDone> rows;
     TapeReadEnd end;
+    bool doubtful = false; // a file said to hold unchecked bytes
     void fileDone(const TapeFileDone& e) override {
         if (e.listed) rows.push_back(e);
+        doubtful |= MayContainErrors(e);
     }
     void ended(const TapeReadEnd& e) override { end = e; }
 };
 
 // What a file read holds; one read with errors says so instead of what it would hold.
 std::string Summary(const TapeFileDone& row, const std::string& folder) {
-    if (!row.complete) return "incomplete: " + row.status;
+    if (!row.complete) return IncompleteText(row);
     return ProgramSummary(folder + row.name);
 }
 
@@ -193,7 +195,8 @@ int ReadWavs(const ReadArgs& a, const std::vector<std::string>& wavs, const std:
         std::cerr << wav << ": " << NothingFound(outcome, a.exact) << "\n";
     }
     const bool done = !results.end.cancelled && !results.end.fileListFull;
-    return done && results.end.filesFound > 0 && results.end.filesWithError == 0 ? ExitOk : ExitFailed;
+    return done && results.end.filesFound > 0 && results.end.filesWithError == 0 && !results.doubtful ? ExitOk
+                                                                                                      : ExitFailed;
 }
 
 // The base of the numbered files of each WAV file; standard input ("-") has
@@ -265,7 +268,9 @@ void AddReadCommand(CLI::App& root, int& exitCode) {
     read->add_option("--fiad", args->fiad,
                      "Base of the output names, for one WAV file (default: the WAV file's path without its "
                      "extension)");
-    read->add_option("--noise", args->noise, "Noise level 0.." + std::to_string(MostNoiseLevel) + " (default " + std::to_string(DefaultNoiseLevel) + ")")
+    read->add_option("--noise", args->noise, "Noise level 0.." + std::to_string(MostNoiseLevel) + " (default " +
+                                                  std::to_string(DefaultNoiseLevel) +
+                                                  "); tunes --exact only: the default decoder finds its own threshold")
         ->check(CLI::Validator(CheckNoise, "N"));
     read->add_option_function<std::string>(
             "--channel",

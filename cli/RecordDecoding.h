@@ -39,7 +39,12 @@ class RecordDecoding {
     std::string base_;
     bool exact_;
     TapeFileLines lines_;
-    TapeListeners told_; // lines_ and the --json document
+    // Whether a file was said to hold unchecked bytes.
+    struct Doubts : TapeListener {
+        bool any = false;
+        void fileDone(const TapeFileDone& e) override { any |= MayContainErrors(e); }
+    } doubts_;
+    TapeListeners told_; // lines_, doubts_ and the --json document
     SignalLevels levels_;
     MemoryWindow window_;
     DecodedFileList decoded_;

@@ -9,7 +9,7 @@ std::string RecordText(const TapeRecordRead& e) {
     switch (e.state) {
     case RecordState::Good: return {};
     case RecordState::Recovered: return "one copy bad, the other taken";
-    case RecordState::Repaired: return "repaired from its two bad copies";
+    case RecordState::Repaired: return "guessed from its two bad copies";
     case RecordState::Unchecked: return "two bad copies of equal sums, the first taken as it is";
     case RecordState::Lost: return "lost";
     }
@@ -28,7 +28,7 @@ void TapeFileLines::fileDone(const TapeFileDone& e) {
         line("tape file " + std::to_string(e.number) + ": not written: " + e.status);
         return;
     }
-    line(e.name + ": " + std::to_string(e.records) + " records, " + (e.complete ? "" : "incomplete: ") + e.status);
+    line(e.name + ": " + std::to_string(e.records) + " records, " + (e.complete ? e.status : IncompleteText(e)));
 }
 
 void TapeFileLines::line(const std::string& text) {

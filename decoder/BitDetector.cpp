@@ -2,7 +2,6 @@
 // and byte decisions. Works on bytes and small integers only.
 #include "BitDetector.h"
 
-#include "RobustDecoder.h"
 #include "SampleStream.h"
 
 #include <string>
@@ -85,11 +84,6 @@ std::uint8_t ReadByte(DecoderState& s, SharedFlags& f) {
     return value;
 }
 
-int NextBit(ReadContext& c) { return c.robust ? c.robust->ReadBit(c.state, c.flags) : ReadBit(c.state, c.flags); }
+int NextBit(ReadContext& c) { return ReadBit(c.state, c.flags); }
 
-std::uint8_t NextByte(ReadContext& c) {
-    if (!c.robust) return ReadByte(c.state, c.flags);
-    std::uint8_t value = 0;
-    for (int bit = 0; bit < 8; ++bit) value = static_cast<std::uint8_t>(value << 1 | NextBit(c));
-    return value;
-}
+std::uint8_t NextByte(ReadContext& c) { return ReadByte(c.state, c.flags); }

@@ -1,28 +1,24 @@
-// The order of the readings and the set-up of each: its own bit clock and
-// change finder, the stream started afresh, the exact decoder's window length.
+// The order of the readings and the set-up of each: its own push decoder
+// and change finder, the stream started afresh, fed in blocks of 64 KiB.
 #include "FinderReadings.h"
 
-#include "QuietWindow.h"
-#include "ReadDriver.h"
 #include "RobustDecoder.h"
 #include "SampleStream.h"
-#include "TapeDecoder.h"
-
-#include <optional>
 
 namespace {
 
 struct Finder {
     const char* source;
-    std::optional<ChangeKind> kind; // none: the exact decoder
+    ChangeKind kind;
 };
 
 constexpr Finder Finders[] = {
     {"the slope finder", ChangeKind::Slope},
     {"the spike finder", ChangeKind::Spike},
     {"the zero-crossing finder", ChangeKind::Crossing},
-    {"the exact decoder", std::nullopt},
 };
+
+constexpr std::size_t FeedBlock = 65536;
 
 } // namespace
 
@@ -36,13 +32,11 @@ bool LeavesSomethingUnread(const TapeReading& reading) {
     return false;
 }
 
-std::vector<TapeReading> ReadWithEveryFinder(CommandWindow& window, DecoderState& state, const SignalLevels& levels,
-                                             const std::string& wavName, ChannelChoice channel,
-                                             std::unique_ptr<SoundFileInput> input) {
+std::vector<TapeReading> ReadWithEveryFinder(CommandWindow& window, DecoderState& state, const std::string& wavName,
+                                             ChannelChoice channel, std::unique_ptr<SoundFileInput> input) {
     SharedFlags& flags = window.flags();
-    QuietWindow quiet(window);
-    const auto scratch = std::make_unique<DecodedFileList>();
     std::vector<TapeReading> readings;
+    std::vector<std::uint8_t> block(FeedBlock);
     for (const Finder& finder : Finders) {
         if (!readings.empty()) {
             if (flags.UserBreak || !LeavesSomethingUnread(readings.front())) break;
@@ -50,18 +44,19 @@ std::vector<TapeReading> ReadWithEveryFinder(CommandWindow& window, DecoderState
             input = std::make_unique<SoundFileInput>(wavName, channel);
         }
         StartRecordingStream(state, wavName, std::move(input));
-        state.WindowLength = BitWindowLength;
-        flags.EndOfTape = false;
-        RobustDecoder robust(finder.kind.value_or(ChangeKind::Slope));
-        TapeReading reading;
-        reading.source = finder.source;
-        ReadContext c{quiet, flags, state, levels, *scratch, finder.kind ? &robust : nullptr, nullptr, &reading};
-        ReadOutcome ignored;
-        {
-            TapeDecoder decoder(c, ignored);
-            FeedRecording(decoder, state);
+        RobustDecoder decoder(finder.kind);
+        while (!flags.UserBreak) {
+            const std::size_t n = ReadRecording(state, block.data(), block.size());
+            if (n == 0) break;
+            decoder.feed(block.data(), n);
+            // Where the reading stands, for a progress shown at the window's events.
+            state.SampleCount = std::int32_t(decoder.taken());
+            state.HeadersFound = std::int32_t(decoder.reading().files.size());
+            window.processPendingEvents();
         }
-        reading.samples = state.SampleCount;
+        decoder.finish();
+        TapeReading reading = std::move(decoder.reading());
+        reading.source = finder.source;
         state.WavFile.close();
         state.Converted.reset();
         readings.push_back(std::move(reading));

@@ -2,8 +2,15 @@
 // the history cleared and the file controls disabled.
 #include "LiveReading.h"
 
+#include "MergedFileWriter.h"
 #include "ReadDriver.h"
 #include "SampleStream.h"
+
+namespace {
+
+constexpr const char* Source = "the slope finder";
+
+} // namespace
 
 LiveReading::LiveReading(CommandWindow& window, const SignalLevels& levels, DecodedFileList& decoded,
                          const std::string& fiadName, const std::string& recording, bool exact,
@@ -11,16 +18,58 @@ LiveReading::LiveReading(CommandWindow& window, const SignalLevels& levels, Deco
     : window_(window), exact_(exact),
       told_(listener ? std::vector<TapeListener*>{&count_, listener} : std::vector<TapeListener*>{&count_}),
       state_(std::make_unique<DecoderState>()),
-      c_{window, window.flags(), *state_, levels, decoded, exact ? nullptr : &robust_, &told_, nullptr, {recording}},
-      decoder_(c_, outcome_, TapeDecoder::Refill::AsItComes) {
+      c_{window, window.flags(), *state_, levels, decoded, &told_, {recording}}, writer_(*this) {
     window.clearHistory();
     window.enableFileControls(false);
     PrepareRun(c_, fiadName);
-    StartFedStream(*state_);
-    if (!exact) window.addHistoryLine("Robust decoding");
+    if (exact) {
+        exactDecoder_ = std::make_unique<TapeDecoder>(c_, outcome_, TapeDecoder::Refill::AsItComes);
+        StartFedStream(*state_);
+    } else {
+        decoder_ = std::make_unique<RobustDecoder>(ChangeKind::Slope, &writer_);
+        window.addHistoryLine("Robust decoding");
+    }
+}
+
+void LiveReading::Writer::fileRead(const FileReading& file) {
+    LiveReading& o = owner_;
+    const MergedFile merged = MergeGroup({SourcedFile{&file, Source}}, Source);
+    WriteMergedFiles(o.c_, {merged}, Source, o.outcome_);
+}
+
+void LiveReading::feed(const std::uint8_t* samples, std::size_t count) {
+    if (exactDecoder_) {
+        exactDecoder_->feed(samples, count);
+        return;
+    }
+    if (finished_) return;
+    decoder_->feed(samples, count);
+    outcome_.leaderFound = decoder_->reading().leaderFound;
+    told_.progress(decoder_->taken());
+}
+
+void LiveReading::end(bool cancelled) {
+    if (finished_) return;
+    finished_ = true;
+    decoder_->finish();
+    outcome_.leaderFound = decoder_->reading().leaderFound;
+    outcome_.samples = decoder_->reading().samples;
+    told_.ended(ReadEnd(outcome_, cancelled));
+}
+
+void LiveReading::cancel() {
+    if (exactDecoder_) {
+        exactDecoder_->cancel();
+        return;
+    }
+    c_.flags.UserBreak = true;
+    end(true);
 }
 
 void LiveReading::finish() {
-    decoder_.finish();
+    if (exactDecoder_)
+        exactDecoder_->finish();
+    else
+        end(c_.flags.UserBreak);
     window_.enableFileControls(true);
 }

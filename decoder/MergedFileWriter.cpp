@@ -3,8 +3,10 @@
 
 #include "ReadDriver.h"
 #include "StatusLog.h"
+#include "TapeRate.h"
 #include "TapeTimeline.h"
 
+#include <cstdio>
 #include <string>
 
 namespace {
@@ -37,9 +39,38 @@ void LogRecord(CommandWindow& w, const MergedRecord& r, const std::string& index
         else
             Line(w, "Record " + index + " repaired from the copies of " + Sources(from) + " (" +
                         Bits(r.changedBits) + ")");
+    } else if (r.state == RecordState::Lost && !r.first[0].read && !r.first[1].read) {
+        Line(w, "Record " + index + " lost: no copy found at its place");
     } else if (r.state == RecordState::Lost) {
         Line(w, "Checksum error at RECORD " + index);
     }
+}
+
+// "record 3", "records 1, 3", "7 records".
+std::string Records(const std::vector<std::size_t>& numbers) {
+    if (numbers.size() == 1) return "record " + std::to_string(numbers[0]);
+    if (numbers.size() > 4) return std::to_string(numbers.size()) + " records";
+    std::string text = "records ";
+    for (std::size_t i = 0; i < numbers.size(); ++i) text += (i ? ", " : "") + std::to_string(numbers[i]);
+    return text;
+}
+
+// The status of a file not read whole: a damaged header, the records lost, those guessed.
+std::string DamageStatus(const std::string& damage, const std::vector<std::size_t>& lost,
+                         const std::vector<std::size_t>& guessed) {
+    const bool incomplete = !damage.empty() || !lost.empty();
+    std::string text = incomplete ? "Incomplete: " : "Guessed: ";
+    std::string sep;
+    if (!damage.empty()) text += damage, sep = "; ";
+    if (!lost.empty()) text += sep + Records(lost) + " lost", sep = "; ";
+    if (!guessed.empty()) text += sep + Records(guessed) + (incomplete ? " guessed" : " rebuilt from damaged copies");
+    return text;
+}
+
+std::string Seconds(std::int64_t samples) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f s", double(samples) / TapeRate);
+    return text;
 }
 
 } // namespace
@@ -50,60 +81,79 @@ void WriteMergedFiles(ReadContext& c, const std::vector<MergedFile>& files, cons
     CommandWindow& w = c.window;
     for (const MergedFile& file : files) {
         const FileReading& h = file.header;
-        const std::string name = s.FiadBaseName + std::to_string(c.decoded.DecodedCount + 1);
-        w.addHistoryLine("Reading File " + std::to_string(c.decoded.DecodedCount + 1));
+        // Every tape file found keeps its number, written or not.
+        const int number = outcome.tapeFilesFound + 1;
+        const std::string name = s.FiadBaseName + std::to_string(number);
+        w.addHistoryLine("Reading File " + std::to_string(number));
         if (h.cell > 0) w.addHistoryLine(CellLine(h.cell, h.speed));
         if (!file.foundBy.empty()) Line(w, "Read by " + file.foundBy);
         if (c.listener)
-            c.listener->fileFound({c.decoded.DecodedCount + 1, name, h.start, h.records, h.counts, h.countsAgree,
-                                   h.cell, h.speed});
+            c.listener->fileFound({number, name, h.start, h.records, h.counts, h.countsAgree, h.cell, h.speed});
         ++outcome.tapeFilesFound;
-        if (!h.countsAgree) {
-            w.setStatusCaption("NUMBER OF RECORDS MISSMATCH (" + Hex2(h.counts[0]) + "<>" + Hex2(h.counts[1]) + ")");
-            Line(w, w.statusCaption());
-            w.addHistoryLine("- Records:" + std::to_string(h.records));
-            if (c.listener)
-                c.listener->fileDone(UnwrittenFile(c.decoded.DecodedCount + 1, h.end, w.statusCaption()));
+        std::string damage;
+        if (!h.headerFound) {
+            damage = "header lost";
+            Line(w, "Leader tone up to " + Seconds(h.start) + ", and no header after it: the file is lost");
+        } else if (!h.countsAgree) {
+            damage = "damaged header (" + Hex2(h.counts[0]) + "<>" + Hex2(h.counts[1]) + ")";
+            Line(w, "NUMBER OF RECORDS MISSMATCH (" + Hex2(h.counts[0]) + "<>" + Hex2(h.counts[1]) + ")");
+            Line(w, "Damaged header at " + Seconds(h.start) + ": the record count is not known; " +
+                        (file.records.empty() ? "the file is not written"
+                                              : std::to_string(file.records.size()) + " records written as found"));
+        }
+        if (h.headerFound)
+            w.addHistoryLine("- Records:" + std::to_string(h.countsAgree ? h.records : file.records.size()));
+        if (file.records.empty() && !h.countsAgree) {
+            w.setStatusCaption("Not written: " + damage);
+            w.addHistoryLine("- Error in file.");
+            w.addHistoryLine("");
+            if (c.listener) c.listener->fileDone(UnwrittenFile(number, h.end, w.statusCaption()));
             ++outcome.tapeFilesWithError;
             continue;
         }
-        w.addHistoryLine("- Records:" + std::to_string(h.records));
         if (c.decoded.DecodedCount == DecodedFileList::Capacity) {
             ShowStatus(c, FileListFullText());
-            if (c.listener)
-                c.listener->fileDone(UnwrittenFile(c.decoded.DecodedCount + 1, h.end, FileListFullText()));
+            if (c.listener) c.listener->fileDone(UnwrittenFile(number, h.end, FileListFullText()));
             ++outcome.tapeFilesWithError;
             outcome.fileListFull = true;
             return;
         }
         s.FiadName = name;
-        s.RecordCount = h.records;
+        s.RecordCount = std::uint16_t(file.records.size());
         CreateFiadFile(c);
         std::string suffix;
-        std::string firstLost;
+        std::vector<std::size_t> lost, guessed;
+        bool unplaced = false; // a record lost with no copy at its place
         for (std::size_t i = 0; i < file.records.size(); ++i) {
             const MergedRecord& r = file.records[i];
             const std::string index = std::to_string(i);
             LogRecord(w, r, index, primary);
             s.FiadFile.AppendRecord(r.bytes.data());
-            if (r.state == RecordState::Repaired) suffix = ", repaired";
-            if (r.state == RecordState::Recovered && suffix.empty()) suffix = ", recovered";
-            if (r.state == RecordState::Lost && firstLost.empty()) firstLost = index;
+            if (r.state == RecordState::Repaired) guessed.push_back(i);
+            if (r.state == RecordState::Recovered) suffix = ", recovered";
+            if (r.state == RecordState::Lost) lost.push_back(i), unplaced |= !r.first[0].read || !r.first[1].read;
             if (c.listener) c.listener->recordRead({int(i), r.start, r.state, r.speed, r.source});
         }
         FinishFile(s);
-        const bool ok = firstLost.empty();
+        const bool ok = lost.empty() && guessed.empty() && damage.empty();
         if (ok) {
             w.setStatusCaption("Ok" + suffix);
             w.addHistoryLine("- All Records Written.");
         } else {
-            w.setStatusCaption("Checksum error at RECORD " + firstLost);
+            // Records whose copies were all read with bad checksums, and nothing else: the status of old.
+            const bool checksumsOnly = damage.empty() && guessed.empty() && !unplaced;
+            w.setStatusCaption(checksumsOnly ? "Checksum error at RECORD " + std::to_string(lost.front())
+                                             : DamageStatus(damage, lost, guessed));
             w.addHistoryLine("- Error in file.");
             ++outcome.tapeFilesWithError;
         }
         w.addHistoryLine("");
         ListFile(c);
-        if (c.listener) c.listener->fileDone(WrittenFile(c, h.end, ok, true));
+        if (c.listener) {
+            TapeFileDone done = WrittenFile(c, h.end, ok, true);
+            done.number = number;
+            c.listener->fileDone(done);
+        }
         w.processPendingEvents();
     }
 }

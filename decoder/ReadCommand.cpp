@@ -9,7 +9,6 @@
 #include "MergedFileWriter.h"
 #include "FilePaths.h"
 #include "ReadDriver.h"
-#include "RobustDecoder.h"
 #include "RecordReader.h"
 #include "SampleStream.h"
 #include "StatusLog.h"
@@ -26,9 +25,6 @@ namespace {
 constexpr std::uint16_t LeaderSearchZeros = 400;
 // A tape file starts only after a run of more zero bits than this.
 constexpr std::uint16_t LeaderZeros = 2400;
-// The robust decoder takes shorter leaders, yet longer than any run of zero
-// bits inside a tape file (a record of zeros: 73 zero bytes with the syncs).
-constexpr std::uint16_t RobustLeaderZeros = 700;
 
 // The two record-count bytes after the leader; clears FileOk when they disagree or are 0.
 void ReadHeader(ReadContext& c, std::uint16_t syncCount) {
@@ -36,18 +32,10 @@ void ReadHeader(ReadContext& c, std::uint16_t syncCount) {
     CommandWindow& w = c.window;
     ++s.HeadersFound;
     w.addHistoryLine("Reading File " + std::to_string(c.decoded.DecodedCount + 1));
-    if (c.robust) w.addHistoryLine(CellLine(c.robust->leaderCell(), c.robust->leaderSpeed()));
     TapeFileFound found;
     found.number = c.decoded.DecodedCount + 1;
     found.name = s.FiadBaseName + std::to_string(found.number);
     found.start = s.SampleCount;
-    if (c.robust) found.cell = c.robust->leaderCell(), found.speed = c.robust->leaderSpeed();
-    if (c.reading) {
-        FileReading file;
-        file.start = s.SampleCount;
-        if (c.robust) file.cell = c.robust->leaderCell(), file.speed = c.robust->leaderSpeed();
-        c.reading->files.push_back(file);
-    }
     w.processPendingEvents();
     if (c.flags.DebugMode) {
         w.addHistoryLine("- Sync length: " + std::to_string(syncCount / 8) + " Bytes and " +
@@ -59,7 +47,6 @@ void ReadHeader(ReadContext& c, std::uint16_t syncCount) {
     CompactBuffer(s);
     s.RecordCount = NextByte(c);
     const std::uint8_t repeated = NextByte(c);
-    if (c.reading) c.reading->files.back().counts = {std::uint8_t(s.RecordCount), repeated};
     found.records = s.RecordCount;
     found.counts = {std::uint8_t(s.RecordCount), repeated};
     found.countsAgree = repeated == s.RecordCount && s.RecordCount != 0;
@@ -69,12 +56,6 @@ void ReadHeader(ReadContext& c, std::uint16_t syncCount) {
                           Hex2(repeated) + ")");
         c.flags.FileOk = false;
         if (c.listener) c.listener->fileDone(UnwrittenFile(found.number, s.SampleCount, w.statusCaption()));
-    }
-    if (c.reading) {
-        FileReading& file = c.reading->files.back();
-        file.records = s.RecordCount;
-        file.countsAgree = found.countsAgree;
-        file.end = s.SampleCount;
     }
     w.addHistoryLine("- Records:" + std::to_string(s.RecordCount));
 }
@@ -123,18 +104,14 @@ void ReadTapeFiles(ReadContext& c, ReadOutcome& outcome) {
     do {
         s.ErrorSuffix.clear();
         f.FileOk = true;
-        if (c.robust)
-            c.robust->FindLeader(c);
-        else
-            SkipNoise(c);
-        if (c.reading && !f.EndOfTape) c.reading->leaderFound = true;
+        SkipNoise(c);
         bool found = false;
         bool written = false;
         if (f.FileOk && !f.EndOfTape) {
             std::uint16_t zeros = 0;
             do {
                 zeros = SyncSearch(c, LeaderSearchZeros);
-            } while (zeros <= (c.robust ? RobustLeaderZeros : LeaderZeros) && !f.EndOfTape);
+            } while (zeros <= LeaderZeros && !f.EndOfTape);
             if (!f.EndOfTape) {
                 found = true;
                 ReadHeader(c, zeros);
@@ -175,8 +152,7 @@ bool ReadByEveryFinder(ReadContext& c, const std::vector<std::string>& wavNames,
         if (wavNames.size() > 1) window.addHistoryLine("Take " + std::to_string(t + 1) + ": " + wavNames[t]);
         if (!inputs[t]->tapeLayout()) window.addHistoryLine(ConversionLine(*inputs[t]));
         if (t == 0) window.addHistoryLine("Robust decoding");
-        takes.push_back(ReadWithEveryFinder(window, c.state, c.levels, wavNames[t], options.channel,
-                                            std::move(inputs[t])));
+        takes.push_back(ReadWithEveryFinder(window, c.state, wavNames[t], options.channel, std::move(inputs[t])));
         for (const TapeReading& reading : takes.back()) outcome.leaderFound |= reading.leaderFound;
         groups.push_back(GroupByPosition(takes.back()));
         // Several takes: a record is named by the take it came from, and the finder when not the first.
@@ -244,7 +220,7 @@ ReadOutcome RunReadCommand(CommandWindow& window, DecoderState& state, const Sig
     for (TapeListener* listener : {static_cast<TapeListener*>(options.timeline), options.listener})
         if (listener) listeners.push_back(listener);
     TapeListeners told(listeners);
-    ReadContext c{window, flags, state, levels, decoded, nullptr, &told, nullptr, wavNames};
+    ReadContext c{window, flags, state, levels, decoded, &told, wavNames};
     ReadOutcome outcome;
     window.clearHistory();
     auto inputs = OpenRecordings(window, wavNames, options.channel, outcome);

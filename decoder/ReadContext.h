@@ -1,9 +1,7 @@
 // What every stage of the Read command works on: the window it reports to,
 // the shared flags, the decoder's own state, the signal levels and the list of
-// decoded files, the robust decoder when it reads the tape in place of the
-// exact one, the listener told of every tape file and record, and the
-// reading that takes the record copies in place of files being written, and
-// the names of the recordings read. Built once by the Read command and handed down.
+// decoded files, the listener told of every tape file and record, and the
+// names of the recordings read. Built once by the Read command and handed down.
 #pragma once
 
 #include "CommandWindow.h"
@@ -13,8 +11,6 @@
 #include <string>
 #include <vector>
 
-class RobustDecoder;
-struct TapeReading;
 class TapeListener;
 
 struct ReadContext {
@@ -23,8 +19,6 @@ struct ReadContext {
     DecoderState& state;
     const SignalLevels& levels;
     DecodedFileList& decoded;
-    RobustDecoder* robust = nullptr;
     TapeListener* listener = nullptr; // told when given
-    TapeReading* reading = nullptr;   // when given: filled, and no file is written or listed
     std::vector<std::string> recordings{}; // the sound files read, which no output may replace
 };

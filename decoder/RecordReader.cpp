@@ -13,10 +13,6 @@ namespace {
 constexpr std::uint16_t MaxCount = 65535;
 constexpr std::uint8_t SyncByte = 0xFF;
 constexpr std::uint16_t RecordSyncZeros = 64;
-// With the robust decoder a sync overruns only after a whole copy's length of
-// bits (74 bytes) without its 0xFF: a damaged stretch before the sync reads
-// as more zeros, and the copy behind it is still there to be read.
-constexpr std::uint16_t RobustSyncLimit = 74 * 8;
 
 bool Running(const SharedFlags& f) { return !f.EndOfTape && !f.UserBreak; }
 
@@ -65,12 +61,11 @@ std::uint16_t RecordSync(ReadContext& c, std::uint16_t expected) {
 bool ReadRecord(ReadContext& c) {
     DecoderState& s = c.state;
     CompactBuffer(s);
-    const std::uint16_t limit = c.robust ? RobustSyncLimit : RecordSyncZeros;
-    const std::uint16_t zeros = RecordSync(c, limit);
+    const std::uint16_t zeros = RecordSync(c, RecordSyncZeros);
     const std::string record = "Record " + std::to_string(s.RecordIndex);
     if (zeros < RecordSyncZeros)
         ShowStatus(c, record + ": Sync to short. Expected: 64, readed: " + std::to_string(zeros));
-    if (zeros > limit) {
+    if (zeros > RecordSyncZeros) {
         ShowStatus(c, record + ": Sync skipped. Expected: 64, readed: " + std::to_string(zeros));
         s.ErrorSuffix = ", may contain errors";
         s.SkipNextCopy = true;

@@ -1,7 +1,6 @@
-// The decoder as a stream: fed blocks of 8-bit tape samples (44100 a second,
-// 128 the zero line) as they come, from a file, a recorder or a pipe, it
-// reads the tape files in them as the Read command does (the exact decoder,
-// or the robust one the context holds) and tells the context's listener of
+// The exact decoder as a stream: fed blocks of 8-bit tape samples (44100 a
+// second, 128 the zero line) as they come, from a file, a recorder or a pipe,
+// it reads the tape files in them as the Read command does and tells the context's listener of
 // each tape file found, each record read, each file finished, of the samples
 // taken after each block, and of the end. The size of the blocks changes
 // nothing of what it reads, logs or writes. A cancel is honoured within the

@@ -65,6 +65,19 @@ inline TapeFileDone UnwrittenFile(int number, std::int64_t end, const std::strin
     return done;
 }
 
+// "incomplete: record 3 lost" for a file whose status is "Incomplete: record 3
+// lost", "incomplete: Checksum error at RECORD 3" for one whose status is that.
+inline std::string IncompleteText(const TapeFileDone& done) {
+    static const std::string Incomplete = "Incomplete: ";
+    const bool said = done.status.compare(0, Incomplete.size(), Incomplete) == 0;
+    return "incomplete: " + done.status.substr(said ? Incomplete.size() : 0);
+}
+
+// The exact decoder's mark of a file it wrote from a copy it could not check.
+inline bool MayContainErrors(const TapeFileDone& done) {
+    return done.status.find("may contain errors") != std::string::npos;
+}
+
 class TapeListener {
   public:
     virtual ~TapeListener() = default;

@@ -1,15 +1,11 @@
 // Writing one tape file: reads both copies of every record, chooses by the
-// recovery rules the copy that goes into the FIAD file (with the robust
-// decoder, two bad copies are repaired from each other or the record is lost), finishes the file from
-// the announced record count and lists it in the file list.
+// recovery rules the copy that goes into the FIAD file, finishes the file
+// from the announced record count and lists it in the file list.
 #include "ReadDriver.h"
 
 #include "RecordReader.h"
-#include "RecordRepair.h"
-#include "RobustDecoder.h"
 #include "TapeEvents.h"
 #include "StatusLog.h"
-#include "TapeReading.h"
 #include "IoError.h"
 
 #include <algorithm>
@@ -20,23 +16,19 @@ namespace {
 
 constexpr int ChecksumAt = DecoderState::RecordBytes;
 constexpr const char* RecoveredSuffix = ", recovered";
-constexpr const char* RepairedSuffix = ", repaired";
 
-// A checksum error of one copy; a repair said before stays in the file's status.
-void NoteRecovered(DecoderState& s) {
-    if (s.ErrorSuffix != RepairedSuffix) s.ErrorSuffix = RecoveredSuffix;
-}
+// A checksum error of one copy.
+void NoteRecovered(DecoderState& s) { s.ErrorSuffix = RecoveredSuffix; }
 
 std::uint8_t LowByte(std::uint16_t sum) { return static_cast<std::uint8_t>(sum & 0xFF); }
 
-// Both return false when the copy was skipped.
-bool ReadFirstCopy(ReadContext& c, const std::string& index) {
+void ReadFirstCopy(ReadContext& c, const std::string& index) {
     DecoderState& s = c.state;
     if (s.SkipNextCopy) {
         // A skipped copy is bad and keeps the bytes and the sum of the one before.
         s.SkipNextCopy = false;
         s.FirstOk = false;
-        return false;
+        return;
     }
     s.FirstOk = ReadRecord(c);
     s.FirstSum = s.RecordSum;
@@ -45,15 +37,14 @@ bool ReadFirstCopy(ReadContext& c, const std::string& index) {
         NoteRecovered(s);
     }
     s.FirstCopy = s.RecordBuffer;
-    return true;
 }
 
-bool ReadSecondCopy(ReadContext& c, const std::string& index) {
+void ReadSecondCopy(ReadContext& c, const std::string& index) {
     DecoderState& s = c.state;
     if (s.SkipNextCopy) {
         s.SkipNextCopy = false;
         s.SecondOk = false;
-        return false;
+        return;
     }
     s.SecondOk = ReadRecord(c);
     // The second copy of the last record may end in a flipped lowest checksum bit.
@@ -70,20 +61,6 @@ bool ReadSecondCopy(ReadContext& c, const std::string& index) {
         ShowStatus(c, "RECORD SHIFT in Record " + index);
         c.flags.FileOk = false;
     }
-    return true;
-}
-
-// The robust decoder's rule for two bad copies, both read for this record:
-// the record rebuilt bit by bit from them, or nothing.
-bool Repair(ReadContext& c, const std::string& index) {
-    DecoderState& s = c.state;
-    const auto repaired = RepairRecord(s.FirstCopy, s.RecordBuffer);
-    if (!repaired) return false;
-    s.FiadFile.AppendRecord(repaired->record.data());
-    ShowStatus(c, "Record " + index + " repaired from both copies (" + std::to_string(repaired->changedBits) +
-                      (repaired->changedBits == 1 ? " bit)" : " bits)"));
-    s.ErrorSuffix = RepairedSuffix;
-    return true;
 }
 
 void ReadRecordPair(ReadContext& c) {
@@ -92,18 +69,8 @@ void ReadRecordPair(ReadContext& c) {
     c.window.setStatusCaption("Reading Record " + index + " of " + std::to_string(s.RecordCount));
     c.window.processPendingEvents();
     const std::int64_t start = s.SampleCount;
-    const RobustDecoder::Mark mark = c.robust ? c.robust->mark() : RobustDecoder::Mark{};
-    const bool firstRead = ReadFirstCopy(c, index);
-    const bool secondRead = ReadSecondCopy(c, index);
-    const bool bothRead = secondRead && firstRead;
-    if (c.reading) {
-        RecordReads reads{{CopyRead{s.FirstCopy, firstRead, firstRead && s.FirstOk},
-                           CopyRead{s.RecordBuffer, secondRead, secondRead && s.SecondOk}},
-                          start,
-                          c.robust ? c.robust->speedSince(mark) : 0};
-        c.reading->files.back().reads.push_back(reads);
-        return;
-    }
+    ReadFirstCopy(c, index);
+    ReadSecondCopy(c, index);
     const bool sameBytes =
         std::equal(s.FirstCopy.begin(), s.FirstCopy.begin() + DecoderState::RecordBytes, s.RecordBuffer.begin());
     if (s.FirstOk && s.SecondOk && !sameBytes)
@@ -115,14 +82,6 @@ void ReadRecordPair(ReadContext& c) {
     } else if (s.SecondOk) {
         s.FiadFile.AppendRecord(s.RecordBuffer.data());
         state = RecordState::Recovered;
-    } else if (c.robust) {
-        // Two bad copies are never taken as they are: repaired, or the record is lost.
-        if (bothRead && Repair(c, index)) {
-            state = RecordState::Repaired;
-        } else {
-            ShowStatus(c, "Checksum error at RECORD " + index);
-            c.flags.FileOk = false;
-        }
     } else if (s.FirstSum == s.SecondSum) {
         s.FiadFile.AppendRecord(s.FirstCopy.data());
         ShowStatus(c, "Checksum1 and Checksum2 are equal, trying to use the data.");
@@ -132,7 +91,7 @@ void ReadRecordPair(ReadContext& c) {
         c.flags.FileOk = false;
     }
     if (c.listener)
-        c.listener->recordRead({s.RecordIndex, start, state, c.robust ? c.robust->speedSince(mark) : 0, {}});
+        c.listener->recordRead({s.RecordIndex, start, state, 0, {}});
 }
 
 } // namespace
@@ -173,22 +132,15 @@ void CreateFiadFile(ReadContext& c) {
 void WriteTapeFile(ReadContext& c) {
     DecoderState& s = c.state;
     CommandWindow& w = c.window;
-    if (!c.reading) {
-        s.FiadName = s.FiadBaseName + std::to_string(c.decoded.DecodedCount + 1);
-        CreateFiadFile(c);
-    }
+    s.FiadName = s.FiadBaseName + std::to_string(c.decoded.DecodedCount + 1);
+    CreateFiadFile(c);
     s.SkipNextCopy = false;
     s.RecordIndex = 0;
-    // A reading goes on past a bad record: another reading may have it.
     do {
         ReadRecordPair(c);
         ++s.RecordIndex;
     } while (s.RecordIndex != s.RecordCount &&
-             (c.reading ? !c.flags.EndOfTape && !c.flags.UserBreak : c.flags.FileOk));
-    if (c.reading) {
-        c.reading->files.back().end = s.SampleCount;
-        return;
-    }
+             c.flags.FileOk);
     const std::int64_t end = s.SampleCount;
     FinishFile(s);
     if (c.flags.FileOk) {

@@ -1,7 +1,9 @@
 // What one reading of a recording found, before anything is written: every
 // tape file (where its header stands, the record count it announces, the bit
-// cell and speed measured on its leader) and every record copy read in it, as
-// read, with whether its checksum holds. Several readings of one recording
+// cell and speed measured on its leader) and a slot for every record it
+// announces (with a damaged header, those found up to the next leader), in
+// tape order, each at its place on the tape, with its two copies as they
+// stand there. Several readings of one recording
 // (by different change finders) or of several recordings of one tape are
 // merged record by record from these.
 #pragma once
@@ -15,13 +17,13 @@
 
 struct CopyRead {
     RecordCopy bytes{}; // 64 data bytes and the checksum byte
-    bool read = false;  // false: skipped (its sync was lost)
-    bool ok = false;    // the checksum holds
+    bool read = false;  // a copy was on the tape at its place: its sync found in time, on signal
+    bool ok = false;    // read whole, and its checksum holds
 };
 
 struct RecordReads {
     std::array<CopyRead, 2> copies;
-    std::int64_t start = 0; // samples of the stream before the record pair
+    std::int64_t start = 0; // samples of the stream before the record pair: found, or reckoned from the layout
     double speed = 0;       // percent of nominal; 0 when not measured
 };
 
@@ -29,6 +31,7 @@ struct FileReading {
     std::int64_t start = 0; // samples of the stream before the header
     std::int64_t end = 0;
     std::uint16_t records = 0;
+    bool headerFound = true; // false: a leader tone heard, then record syncs or the end, and no header between
     bool countsAgree = true; // the two record-count bytes agree and are not 0
     std::array<std::uint8_t, 2> counts{}; // the two bytes as read
     double cell = 0;         // samples, as measured on the leader; 0 when not measured

@@ -218,7 +218,8 @@ TEST_F(ReadCliTest, LongRecordingShowsItsProgressOnATerminal) {
             EXPECT_NEAR(std::count(bar.begin(), bar.end(), '#'), at * 32.0 / seconds, 2) << line;
             if (files.empty() || files.back() != m[5]) files.push_back(m[5]);
         }
-        EXPECT_EQ(files, (std::vector<std::string>{"1", "2"})) << shown.err;
+        // Drawn from the first block on: through the noise before the first tape file too.
+        EXPECT_EQ(files, (std::vector<std::string>{"0", "1", "2"})) << shown.err;
         EXPECT_GE(last, seconds - 2);
     }
     TapeImage shorter;

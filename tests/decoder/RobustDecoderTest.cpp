@@ -199,7 +199,7 @@ TEST_F(RobustDecoderTest, ExactOptionGivesWhatTheExactDecoderGives) {
 }
 
 // A record whose copies are both damaged, each in other bits: repaired, and
-// the file's row says so; one damaged beyond the bound is lost, never good,
+// the file's row says it was guessed; one damaged beyond the bound is lost, never good,
 // and the records after it are still read.
 TEST_F(RobustDecoderTest, RecordRepairedFromTwoDamagedCopiesOrLost) {
     const std::vector<RecordBytes> records = PatternRecords(3);
@@ -212,7 +212,8 @@ TEST_F(RobustDecoderTest, RecordRepairedFromTwoDamagedCopiesOrLost) {
     tape.copy(damaged(1, {43}), Checksum(records[1])).copy(damaged(1, {300}), Checksum(records[1]));
     tape.record(records[2]).byte(0);
     tape.writeWav(temp / "repair.wav");
-    EXPECT_EQ(readRobust(temp / "repair.wav").tapeFilesWithError, 0);
+    // A repair is a guess: the file is written, and not said to be good.
+    EXPECT_EQ(readRobust(temp / "repair.wav").tapeFilesWithError, 1);
     Bytes expected;
     for (const auto& r : records)
         expected.insert(expected.end(), r.begin(), r.end());
@@ -220,7 +221,7 @@ TEST_F(RobustDecoderTest, RecordRepairedFromTwoDamagedCopiesOrLost) {
     EXPECT_EQ(FiadData(temp / "out/Tape1"), expected);
     EXPECT_NE(history().find("- Record 1 repaired from both copies (1 bit)\n"), std::string::npos)
         << history();
-    EXPECT_EQ(window.fileListCell(3, 1), "Ok, repaired");
+    EXPECT_EQ(window.fileListCell(3, 1), "Guessed: record 1 rebuilt from damaged copies");
 
     TapeImage lost;
     lost.leader().count(3, 3);

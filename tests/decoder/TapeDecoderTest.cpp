@@ -1,11 +1,11 @@
-// The decoder as a stream: a tape of three tape files (one with a damaged
+// The decoders as streams: a tape of three tape files (one with a damaged
 // stretch) and a real console recording, fed in blocks of 1, 7, 4096 and all
-// samples at once to the exact and the robust decoder, give the same events,
+// samples at once to the exact and the default decoder, give the same events,
 // the same log and the same files, also when taken as they come; a cancel ends the decoding within the
 // block it came in; a decoder dropped while it waits for samples writes nothing more.
 #include "DecoderFixture.h"
 #include "EncodedTape.h"
-#include "RobustDecoder.h"
+#include "LiveReading.h"
 #include "SoundFileInput.h"
 #include "TapeDecoder.h"
 
@@ -99,14 +99,20 @@ class TapeDecoderTest : public DecoderTest {
         std::filesystem::create_directory(temp / folder);
         d.FiadPath = temp / folder + "/";
         s->FiadBaseName = "TAPE";
-        StartFedStream(*s);
-        RobustDecoder finder;
         EventLog log;
-        ReadContext c{w, w.flags(), *s, levels, d, robust ? &finder : nullptr, &log};
-        ReadOutcome outcome;
-        {
+        const std::size_t step = block == 0 ? samples.size() : block;
+        if (robust) {
+            // The default decoder, as a live reading gives its files: fed the same way.
+            LiveReading live(w, levels, d, d.FiadPath + "TAPE", "", false, &log);
+            for (std::size_t at = 0; at < samples.size(); at += step)
+                live.feed(samples.data() + at, std::min(step, samples.size() - at));
+            live.finish();
+            EXPECT_TRUE(live.ended());
+        } else {
+            StartFedStream(*s);
+            ReadContext c{w, w.flags(), *s, levels, d, &log};
+            ReadOutcome outcome;
             TapeDecoder decoder(c, outcome, refill);
-            const std::size_t step = block == 0 ? samples.size() : block;
             for (std::size_t at = 0; at < samples.size(); at += step)
                 decoder.feed(samples.data() + at, std::min(step, samples.size() - at));
             decoder.finish();
@@ -176,7 +182,7 @@ TEST_F(TapeDecoderTest, CancelEndsWithinTheBlock) {
         s->FiadBaseName = fromEvent ? "EV" : "OUT";
         StartFedStream(*s);
         EventLog log;
-        ReadContext c{w, w.flags(), *s, levels, d, nullptr, &log};
+        ReadContext c{w, w.flags(), *s, levels, d, &log};
         ReadOutcome outcome;
         TapeDecoder decoder(c, outcome);
         if (fromEvent) log.onFileDone = [&] { decoder.cancel(); };
@@ -210,7 +216,7 @@ TEST_F(TapeDecoderTest, DroppedWhileWaitingAddsNothing) {
     decoded.FiadPath = temp.dir();
     StartFedStream(*s);
     EventLog log;
-    ReadContext c{w, w.flags(), *s, levels, decoded, nullptr, &log};
+    ReadContext c{w, w.flags(), *s, levels, decoded, &log};
     ReadOutcome outcome;
     std::size_t lines = 0;
     {
