@@ -6,12 +6,12 @@
 // tape, lost elsewhere, give the whole file at any lead-in and speed; a take
 // of another tape is refused; a guess is said to be one.
 #include "ReadingMerge.h"
+#include "RecordCopies.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <optional>
-#include <random>
 
 namespace {
 
@@ -19,10 +19,7 @@ constexpr double FirstSlotCells = 88, PairCells = 1184;
 
 RecordCopy Record(int n) {
     std::mt19937 random(unsigned(n) + 11);
-    RecordCopy copy{};
-    for (int i = 0; i < 64; ++i) copy[i] = std::uint8_t(random());
-    copy[64] = DataSum(copy);
-    return copy;
+    return RandomRecord(random);
 }
 
 // A tape file of the given records, every copy read good, its header at
@@ -47,12 +44,6 @@ FileReading File(std::int64_t start, int records, int first = 0, double cell = 3
 // Both copies of a slot not found on the tape: the slot keeps its place.
 void Lose(FileReading& file, int slot) {
     for (CopyRead& copy : file.reads[slot].copies) copy = CopyRead{};
-}
-
-// The bits flipped (bit 0 the top bit of byte 0).
-RecordCopy Flipped(RecordCopy copy, std::initializer_list<int> bits) {
-    for (const int bit : bits) copy[bit / 8] ^= std::uint8_t(0x80 >> bit % 8);
-    return copy;
 }
 
 // One copy of a slot read with the given bits flipped.

@@ -3,27 +3,13 @@
 // copies are both hit (random bits, bursts, byte slips, the same bit misread
 // in both), the repairs that come out wrong stay rare. The counts of right,
 // wrong and refused repairs of each kind of damage are printed.
-#include "RecordRepair.h"
+#include "RecordCopies.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <initializer_list>
-#include <random>
 
 namespace {
-
-RecordCopy RandomRecord(std::mt19937& random) {
-    RecordCopy copy{};
-    for (int i = 0; i < 64; ++i) copy[i] = std::uint8_t(random());
-    copy[64] = DataSum(copy);
-    return copy;
-}
-
-RecordCopy Flip(RecordCopy copy, std::initializer_list<int> bits) {
-    for (const int bit : bits) copy[bit / 8] ^= std::uint8_t(0x80 >> bit % 8);
-    return copy;
-}
 
 TEST(RecordRepair, TwoCopiesHitAtDifferentBitsGiveTheRightRecordOrNone) {
     std::mt19937 random(7);
@@ -41,7 +27,7 @@ TEST(RecordRepair, TwoCopiesHitAtDifferentBitsGiveTheRightRecordOrNone) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "case with " << c.first.size() << "+" << c.second.size() << " bits");
-        const auto repaired = RepairRecord(Flip(right, c.first), Flip(right, c.second));
+        const auto repaired = RepairRecord(Flipped(right, c.first), Flipped(right, c.second));
         if (c.changedBits == 0) {
             EXPECT_FALSE(repaired);
             continue;
