@@ -143,16 +143,17 @@ bool SameHeader(const HeaderKey& a, const HeaderKey& b) {
     return other.counts[0] == firm.records || other.counts[1] == firm.records;
 }
 
-// The longest common subsequence of two lists of headers, as index pairs.
-std::vector<std::pair<std::size_t, std::size_t>> Match(const std::vector<HeaderKey>& a,
-                                                        const std::vector<HeaderKey>& b) {
-    std::vector<std::vector<int>> best(a.size() + 1, std::vector<int>(b.size() + 1, 0));
-    for (std::size_t i = a.size(); i-- > 0;)
-        for (std::size_t j = b.size(); j-- > 0;)
-            best[i][j] = SameHeader(a[i], b[j]) ? best[i + 1][j + 1] + 1 : std::max(best[i + 1][j], best[i][j + 1]);
+// The longest common subsequence of two takes' files, as index pairs, two
+// files matching where same(i, j).
+template <class Same>
+std::vector<std::pair<std::size_t, std::size_t>> Match(std::size_t a, std::size_t b, const Same& same) {
+    std::vector<std::vector<int>> best(a + 1, std::vector<int>(b + 1, 0));
+    for (std::size_t i = a; i-- > 0;)
+        for (std::size_t j = b; j-- > 0;)
+            best[i][j] = same(i, j) ? best[i + 1][j + 1] + 1 : std::max(best[i + 1][j], best[i][j + 1]);
     std::vector<std::pair<std::size_t, std::size_t>> pairs;
-    for (std::size_t i = 0, j = 0; i < a.size() && j < b.size();) {
-        if (SameHeader(a[i], b[j]) && best[i][j] == best[i + 1][j + 1] + 1) {
+    for (std::size_t i = 0, j = 0; i < a && j < b;) {
+        if (same(i, j) && best[i][j] == best[i + 1][j + 1] + 1) {
             pairs.emplace_back(i++, j++);
         } else if (best[i + 1][j] >= best[i][j + 1]) {
             ++i;
@@ -228,34 +229,45 @@ std::vector<FileGroup> AlignTakes(const std::vector<std::vector<FileGroup>>& tak
                                   const std::vector<std::string>& names, std::string& refusal) {
     std::vector<FileGroup> merged = takes.front();
     for (std::size_t t = 1; t < takes.size(); ++t) {
-        std::vector<HeaderKey> have, come;
-        for (const FileGroup& g : merged) have.push_back(KeyOf(g));
-        for (const FileGroup& g : takes[t]) come.push_back(KeyOf(g));
+        const std::vector<FileGroup>& come = takes[t];
+        // For each two files of one header, the first record in which their contents differ (-1: none).
+        std::vector<std::vector<std::optional<int>>> differing(merged.size(),
+                                                               std::vector<std::optional<int>>(come.size()));
+        for (std::size_t i = 0; i < merged.size(); ++i)
+            for (std::size_t j = 0; j < come.size(); ++j)
+                if (SameHeader(KeyOf(merged[i]), KeyOf(come[j]))) differing[i][j] = Differing(merged[i], come[j]);
         const auto refuse = [&](const std::string& why) {
             refusal = "'" + names[t] + "' is not a recording of the same tape as '" + names[0] + "': " + why;
             return std::vector<FileGroup>{};
         };
-        const auto pairs = Match(have, come);
-        if (pairs.empty()) return refuse("none of its tape files matches one of the other's");
-        for (const auto& [i, j] : pairs) {
-            const int record = Differing(merged[i], takes[t][j]);
-            if (record >= 0)
-                return refuse("record " + std::to_string(record) + " of tape file " + std::to_string(j + 1) +
-                              " differs");
+        const auto pairs = Match(merged.size(), come.size(), [&](std::size_t i, std::size_t j) {
+            return differing[i][j] == -1;
+        });
+        // Between two matched files, files of one header and other contents stand at one place.
+        std::size_t i = 0, j = 0;
+        for (std::size_t p = 0; p <= pairs.size(); ++p) {
+            const auto [toI, toJ] = p < pairs.size() ? pairs[p] : std::pair{merged.size(), come.size()};
+            for (std::size_t a = i; a < toI; ++a)
+                for (std::size_t b = j; b < toJ; ++b)
+                    if (differing[a][b].value_or(-1) >= 0)
+                        return refuse("record " + std::to_string(*differing[a][b]) + " of tape file " +
+                                      std::to_string(b + 1) + " differs");
+            i = toI + 1, j = toJ + 1;
         }
+        if (pairs.empty()) return refuse("none of its tape files matches one of the other's");
         // Each take's own groups in the order of the tape, the matched ones joined.
         std::vector<FileGroup> next;
-        std::size_t i = 0, j = 0;
+        i = 0, j = 0;
         for (const auto& [mi, mj] : pairs) {
             while (i < mi) next.push_back(merged[i++]);
-            while (j < mj) next.push_back(takes[t][j++]);
+            while (j < mj) next.push_back(come[j++]);
             FileGroup joined = merged[i++];
-            const FileGroup& other = takes[t][j++];
+            const FileGroup& other = come[j++];
             joined.insert(joined.end(), other.begin(), other.end());
             next.push_back(std::move(joined));
         }
         while (i < merged.size()) next.push_back(merged[i++]);
-        while (j < takes[t].size()) next.push_back(takes[t][j++]);
+        while (j < come.size()) next.push_back(come[j++]);
         merged = std::move(next);
     }
     return merged;

@@ -2,8 +2,8 @@
 // The readings of one recording (by different change finders) are matched by
 // where each tape file's header stands; the merged files of several
 // recordings of one tape ("takes") by the order of the tape and their headers
-// (the record count and its two bytes), and refused only when a file that
-// matches holds good records of other contents (a recording of another tape).
+// (the record count and its two bytes) and contents, and refused only where
+// they hold other contents at one place (a recording of another tape).
 // A reading's record counts for a slot only while it stands where the layout
 // of the tape file puts that slot, so a reading that slipped a record never
 // gives a neighbour's bytes. Each record is taken from the copies with a good
@@ -48,10 +48,11 @@ using FileGroup = std::vector<SourcedFile>;
 // first reading is the one merged records count as their own.
 std::vector<FileGroup> GroupByPosition(const std::vector<TapeReading>& readings);
 // The groups of several takes as one: take 0's order, each later take's
-// groups matched in the order of the tape by their headers and joined to
-// them, the unmatched ones put in between. Empty, and why in refusal, when a
-// take matches none of the others' files or a matched file holds good
-// records that differ from the other take's more than they agree.
+// groups matched in the order of the tape to files of the same header whose
+// good records agree (more than they differ) and joined to them, the
+// unmatched ones put in between. Empty, and why in refusal, when a take
+// matches none of the others' files, or where two files of one header and
+// other contents stand at one place (between the same matched files).
 std::vector<FileGroup> AlignTakes(const std::vector<std::vector<FileGroup>>& takes,
                                   const std::vector<std::string>& names, std::string& refusal);
 // A record read by primary counts as its own; one from elsewhere names its source.

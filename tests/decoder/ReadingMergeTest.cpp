@@ -214,7 +214,10 @@ TEST(ReadingMerge, ATakeOfAnotherTapeIsRefused) {
         {"other record counts", {File(3000, 4), File(400000, 1, 10)},
          "none of its tape files matches one of the other's"},
         {"other contents", {File(3000, 5, 50)}, "record 0 of tape file 1 differs"},
+        {"a second file of other contents", {File(3000, 5), File(400000, 2, 30)}, "record 0 of tape file 2 differs"},
         {"one garbled record among alike ones", {garbled}, ""},
+        // The take began after the first file; its second has the first's header.
+        {"the second and a third file", {File(1000, 2, 10), File(300000, 5, 40)}, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -226,10 +229,11 @@ TEST(ReadingMerge, ATakeOfAnotherTapeIsRefused) {
             EXPECT_TRUE(files.empty());
         } else {
             EXPECT_EQ(refusal, "");
-            ASSERT_EQ(files.size(), 2u);
+            ASSERT_EQ(files.size(), c.other.size() == 1 ? 2u : 3u);
             // Two good copies of take 1 outvote the garbled one.
             EXPECT_EQ(files[0].records[2].state, S::Good);
             ExpectRecords(files[0], 0);
+            ExpectRecords(files[1], 10);
         }
     }
 }
