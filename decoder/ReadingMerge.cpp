@@ -1,9 +1,11 @@
 // Matching and merging of readings by place. Places are counted in bit cells
 // of the tape file's own leader (nominal cells where none was measured): a
 // header read in two readings of one recording less than half a leader apart
-// is the same tape file, as tape files stand at least a leader apart; a slot
-// is in place within a quarter of a record pair (half a copy) of where the
-// layout puts it, so that a reading that slipped a copy or a record is caught.
+// is the same tape file, as tape files stand at least a leader apart. A slot
+// is in place within half a copy of where the layout puts it, counted from
+// the last slot in place: a reading that slipped a copy or a record is
+// caught, while the speed and a splice that moved the tape by less are
+// followed from there (a reading places each copy at the nearest place).
 #include "ReadingMerge.h"
 
 #include <algorithm>
@@ -16,12 +18,13 @@ namespace {
 
 // The layout of a tape file in bit cells: after the header's sync byte come
 // its two count bytes, then the record pairs, each copy 8 zero bytes, a sync
-// byte, 64 data bytes and the checksum byte. A place is where a sync was found.
+// byte, 64 data bytes and the checksum byte. A header's place is the end of
+// its sync byte, a slot's the beginning of its pair.
 constexpr double NominalCell = 32; // samples at the tape rate
 constexpr double CopyCells = (8 + 1 + 64 + 1) * 8;
 constexpr double PairCells = 2 * CopyCells;
-constexpr double FirstSlotCells = (2 + 8 + 1) * 8;
-constexpr double SlotTolerance = PairCells / 4;
+constexpr double FirstSlotCells = 2 * 8;
+constexpr double SlotTolerance = CopyCells / 2;
 constexpr double MatchCells = 768 * 8 / 2;
 
 double CellOf(const FileReading& file) { return file.cell > 0 ? file.cell : NominalCell; }
@@ -195,8 +198,8 @@ std::vector<bool> SlotsInPlace(const FileReading& file) {
     double anchorCells = 0;
     for (std::size_t i = 0; i < inPlace.size(); ++i) {
         const double expected = FirstSlotCells + double(i) * PairCells;
-        const double cells = anchorCells + double(file.reads[i].start - anchor) / cell;
-        inPlace[i] = std::abs(cells - expected) < SlotTolerance;
+        const double off = anchorCells + double(file.reads[i].start - anchor) / cell - expected;
+        inPlace[i] = std::abs(off) < SlotTolerance;
         if (inPlace[i]) anchor = file.reads[i].start, anchorCells = expected;
     }
     return inPlace;

@@ -59,6 +59,6 @@ std::vector<FileGroup> AlignTakes(const std::vector<std::vector<FileGroup>>& tak
 MergedFile MergeGroup(const FileGroup& group, const std::string& primary);
 // Which of a tape file's record slots stand where the layout puts them: slot
 // i a fixed number of bit cells after the header and i record pairs on,
-// counted from the last slot found in place so that a slow drift of the
-// speed is followed.
+// counted from the last slot in place so that the speed and a splice are
+// followed; a slot off by half a copy or more is not.
 std::vector<bool> SlotsInPlace(const FileReading& file);

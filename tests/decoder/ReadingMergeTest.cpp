@@ -1,7 +1,7 @@
 // The merge of readings by place, on readings built as a decoder gives them:
-// every record slot at its place on the tape (where the layout puts it, 88
-// bit cells after the header's sync and one pair of 1184 cells after the
-// other), a lost copy not read. A record is taken from the reading that read
+// every record slot at its place on the tape (where the layout puts it, 16
+// bit cells after the end of the header's sync and one pair of 1184 cells
+// after the other), a lost copy not read. A record is taken from the reading that read
 // it at its place, never from one that slipped a record; two takes of one
 // tape, lost elsewhere, give the whole file at any lead-in and speed; a take
 // of another tape is refused; a guess is said to be one.
@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr double FirstSlotCells = 88, PairCells = 1184;
+constexpr double FirstSlotCells = 16, CopyCells = 592, PairCells = 2 * CopyCells;
 
 RecordCopy Record(int n) {
     std::mt19937 random(unsigned(n) + 11);
@@ -121,11 +121,21 @@ TEST(ReadingMerge, SlotsInPlaceFollowADriftAndCatchASlip) {
     for (int r = 2; r < 5; ++r) slipped.reads[r] = slipped.reads[r + 1];
     Lose(slipped, 5);
     EXPECT_EQ(SlotsInPlace(slipped), (std::vector<bool>{true, true, false, false, false, true}));
-    // Half a copy late is out of place, a few bytes late is not.
+    // A copy late (as a reading that took the second copy for the first) is
+    // out of place; a few bytes late is not.
     FileReading late = File(5000, 3);
-    late.reads[1].start += std::int64_t(PairCells / 4 * 32 + 40);
+    late.reads[1].start += std::int64_t((CopyCells + 20) * 32);
     late.reads[2].start += 24 * 32;
     EXPECT_EQ(SlotsInPlace(late), (std::vector<bool>{true, false, true}));
+    // A splice moved the tape by a third of a copy after slot 1: followed.
+    FileReading spliced = File(5000, 5);
+    for (int r = 2; r < 5; ++r) spliced.reads[r].start -= std::int64_t(CopyCells / 3 * 32);
+    EXPECT_EQ(SlotsInPlace(spliced), std::vector<bool>(5, true));
+    // After a dropout of 8 records, the sync of the next found 3 % off the
+    // places predicted from the leader's speed.
+    FileReading drifted = File(5000, 10);
+    drifted.reads[9].start += std::int64_t(0.03 * 8 * PairCells * 32);
+    EXPECT_EQ(SlotsInPlace(drifted), std::vector<bool>(10, true));
 }
 
 TEST(ReadingMerge, ReadingsOfOneRecordingAreMatchedByPlace) {
