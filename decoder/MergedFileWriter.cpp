@@ -34,11 +34,10 @@ void LogRecord(CommandWindow& w, const MergedRecord& r, const std::string& index
         Line(w, "Record " + index + " taken from " + r.source);
     } else if (r.state == RecordState::Repaired) {
         const auto& from = r.repairedFrom;
-        if (from[0] == primary && from[1] == primary)
-            Line(w, "Record " + index + " repaired from both copies (" + Bits(r.changedBits) + ")");
-        else
-            Line(w, "Record " + index + " repaired from the copies of " + Sources(from) + " (" +
-                        Bits(r.changedBits) + ")");
+        // A guess: the record rebuilt from two bad copies, or chosen between two good ones.
+        const std::string copies =
+            from[0] == primary && from[1] == primary ? "both copies" : "the copies of " + Sources(from);
+        Line(w, "Record " + index + " guessed from " + copies + " (" + Bits(r.changedBits) + " guessed)");
     } else if (r.state == RecordState::Lost && !r.first[0].read && !r.first[1].read) {
         Line(w, "Record " + index + " lost: no copy found at its place");
     } else if (r.state == RecordState::Lost) {

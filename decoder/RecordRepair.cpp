@@ -1,8 +1,8 @@
 // The search of the repair: each differing bit k moves (data sum - checksum
 // byte) by w[k] modulo 256 when taken from the second copy, so a combination
-// (a mask of taken bits) matches when its w add up to what the first copy
-// lacks. All masks are tried; the distance of a mask is the fewer of its taken
-// and its left bits.
+// (a mask of taken bits) fits when its w add up to what the first copy lacks.
+// Every mask but the two copies themselves is tried; the changed bits of the
+// one that fits are the fewer of its taken and its left bits.
 #include "RecordRepair.h"
 
 #include <bit>
@@ -41,27 +41,20 @@ std::optional<RepairedRecord> RepairRecord(const RecordCopy& first, const Record
     if (n == 0) return std::nullopt;
     const int lack = (first[ChecksumAt] - DataSum(first)) & 0xFF;
 
-    int bestDistance = n + 1;
-    int matches = 0;
-    unsigned bestMask = 0;
+    int fits = 0;
+    unsigned fitting = 0;
     for (unsigned m = 1; m + 1 < (1u << n); ++m) {
-        const int taken = std::popcount(m);
-        const int distance = taken < n - taken ? taken : n - taken;
-        if (distance > bestDistance) continue;
         int moved = 0;
         for (int k = 0; k < n; ++k)
             if (m >> k & 1) moved += differing[k].weight;
         if ((moved & 0xFF) != lack) continue;
-        if (distance < bestDistance) {
-            bestDistance = distance;
-            matches = 0;
-            bestMask = m;
-        }
-        ++matches;
+        ++fits;
+        fitting = m;
     }
-    if (matches != 1) return std::nullopt;
-    RepairedRecord repaired{first, bestDistance};
+    if (fits != 1) return std::nullopt;
+    const int taken = std::popcount(fitting);
+    RepairedRecord repaired{first, taken < n - taken ? taken : n - taken};
     for (int k = 0; k < n; ++k)
-        if (bestMask >> k & 1) repaired.record[differing[k].byte] ^= differing[k].mask;
+        if (fitting >> k & 1) repaired.record[differing[k].byte] ^= differing[k].mask;
     return repaired;
 }

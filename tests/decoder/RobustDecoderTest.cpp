@@ -219,7 +219,7 @@ TEST_F(RobustDecoderTest, RecordRepairedFromTwoDamagedCopiesOrLost) {
         expected.insert(expected.end(), r.begin(), r.end());
     expected.resize(256);
     EXPECT_EQ(FiadData(temp / "out/Tape1"), expected);
-    EXPECT_NE(history().find("- Record 1 repaired from both copies (1 bit)\n"), std::string::npos)
+    EXPECT_NE(history().find("- Record 1 guessed from both copies (1 bit guessed)\n"), std::string::npos)
         << history();
     EXPECT_EQ(window.fileListCell(3, 1), "Guessed: record 1 rebuilt from damaged copies");
 
