@@ -12,7 +12,7 @@ RecordDecoding::RecordDecoding(const std::string& wav, const std::string& base, 
                                std::function<void()> beforeLine)
     : wav_(wav), base_(base), exact_(exact), lines_(std::cout, std::move(beforeLine)) {
     SetLevels(levels_, levels_.NoiseLevel = DefaultNoiseLevel);
-    live_ = std::make_unique<LiveReading>(window_, levels_, decoded_, base_, wav_, exact_, &lines_);
+    live_ = std::make_unique<LiveReading>(window_, levels_, decoded_, base_, wav_, exact_, &told_);
 }
 
 void RecordDecoding::decodeArrived() {

@@ -28,17 +28,25 @@ class RecordDecoding {
     void arrive(const std::uint8_t* samples, std::size_t count) { arrived_.push(samples, count); }
     // The main thread: decodes what has arrived.
     void decodeArrived();
-    // Tape files finished complete so far.
+    // Tape files finished so far: complete ones, and all of them.
     int completeFiles() const { return live_->completeFiles(); }
+    int endedFiles() const { return ended_.files; }
     // After the WAV file is finished: decodes the rest, reads the WAV file
     // again when needed, and gives the exit status.
     int finish();
 
   private:
+    struct EndedFiles : TapeListener {
+        int files = 0;
+        void fileDone(const TapeFileDone&) override { ++files; }
+    };
+
     std::string wav_;
     std::string base_;
     bool exact_;
     TapeFileLines lines_;
+    EndedFiles ended_;
+    TapeListeners told_{{&ended_, &lines_}};
     SignalLevels levels_;
     MemoryWindow window_;
     DecodedFileList decoded_;

@@ -3,7 +3,7 @@
 // monitor gives the three files while the recording runs (the first one
 // before the tape has ended), a line for each, and a WAV file that reads back
 // to the very same files; --files N ends the recording after N tape files
-// (here with the exact decoder);
+// (here with the exact decoder), also when one of them is not whole;
 // SIGTERM finishes the WAV file and keeps the files written so far. The
 // delay from a tape file's end in the sound to its file on disk is printed.
 #include "ByteFiles.h"
@@ -38,18 +38,26 @@ class LiveDecodeTest : public ::testing::Test {
         ASSERT_EQ(sox.status, 0) << sox.err;
     }
 
-    // Starts record --decode with the options in the background; gives its process id.
+    // Starts record --decode with the options in the background; gives its
+    // process id once it records (its clock is on stderr), however long a
+    // busy machine takes to start it, so that the tape is played into a
+    // running recording.
     std::string startRecording(const std::string& options) {
         const ShellRun r = Shell(temp, "PULSE_SOURCE=testsink.monitor '" + CliPath() + "' record '" + recorded() +
                                            "' --decode --fiad '" + (temp / "LIVE") + "' " + options + " 2>'" +
                                            (temp / "record.err") + "' >'" + (temp / "record.out") +
                                            "' </dev/null & echo $!");
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
-        return r.out.substr(0, r.out.find('\n'));
+        const std::string pid = r.out.substr(0, r.out.find('\n'));
+        const auto deadline = Clock::now() + std::chrono::seconds(30);
+        while (err().empty() && Running(pid) && Clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        return pid;
     }
-    // Starts play of the tape in the background; gives its process id.
-    std::string startPlaying() {
-        return Shell(temp, "PULSE_SINK=testsink '" + CliPath() + "' play '" + tape() + "' >/dev/null 2>&1 & echo $!").out;
+    // Starts play of the tape (or another) in the background; gives its process id.
+    std::string startPlaying(const std::string& wav = "") {
+        return Shell(temp, "PULSE_SINK=testsink '" + CliPath() + "' play '" + (wav.empty() ? tape() : wav) +
+                               "' >/dev/null 2>&1 & echo $!")
+            .out;
     }
     static bool Running(const std::string& pid) {
         const std::string stat = "/proc/" + pid.substr(0, pid.find('\n')) + "/stat";
@@ -62,6 +70,21 @@ class LiveDecodeTest : public ::testing::Test {
     static void WaitFor(const std::string& pid) {
         while (Running(pid)) std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
+    // The same for at most seconds; then it is ended with SIGKILL and false returned.
+    bool WaitFor(const std::string& pid, double seconds) {
+        const auto deadline = Clock::now() + std::chrono::duration<double>(seconds);
+        while (Running(pid) && Clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        if (!Running(pid)) return true;
+        Shell(temp, "kill -KILL " + pid);
+        WaitFor(pid);
+        return false;
+    }
+    std::string err() const {
+        if (!std::filesystem::exists(temp / "record.err")) return {};
+        const Bytes b = ReadAll(temp / "record.err");
+        return {b.begin(), b.end()};
+    }
+    double tapeSeconds() const { return partSeconds_[0] + partSeconds_[1] + partSeconds_[2]; }
     std::string out() const {
         const Bytes b = ReadAll(temp / "record.out");
         return {b.begin(), b.end()};
@@ -123,9 +146,11 @@ TEST_F(LiveDecodeTest, FilesArriveWhileTheTapePlaysAndTheRecordingGivesTheSame) 
 TEST_F(LiveDecodeTest, FilesOptionEndsTheRecordingAfterThatManyFiles) {
     const std::string recorder = startRecording("--files 2 --exact");
     const std::string player = startPlaying();
-    WaitFor(recorder);
+    // Bounded, so that a recording that goes on shows what it said.
+    const bool ended = WaitFor(recorder, tapeSeconds() + 30);
     const bool stillPlaying = Running(player);
     WaitFor(player);
+    ASSERT_TRUE(ended) << out() << err();
     EXPECT_TRUE(stillPlaying);
     ExpectSameFile(temp / "LIVE1", originals_[0]);
     ExpectSameFile(temp / "LIVE2", originals_[1]);
@@ -133,6 +158,32 @@ TEST_F(LiveDecodeTest, FilesOptionEndsTheRecordingAfterThatManyFiles) {
     const Bytes wav = ReadAll(recorded());
     ASSERT_GT(wav.size(), 44u);
     EXPECT_EQ(wav[40] | wav[41] << 8 | wav[42] << 16 | wav[43] << 24, int(wav.size() - 44));
+}
+
+// The first tape file with half a second of silence across both copies of
+// its second record: it ends incomplete, and --files 3 still ends the
+// recording after the third file, saying that one of them is not whole.
+TEST_F(LiveDecodeTest, FilesOptionCountsATapeFileThatIsNotWholeAndSaysSo) {
+    Bytes first = ReadAll(temp / "part0.wav");
+    const std::size_t records = 44 + (769 + 2) * 8 * 32, pair = 2 * 74 * 8 * 32;
+    std::fill_n(first.begin() + std::ptrdiff_t(records + pair + pair / 5), 22050, 128);
+    WriteAll(temp / "damaged0.wav", first);
+    const std::string damaged = temp / "damaged.wav";
+    const ShellRun sox = Shell(temp, "sox -R '" + (temp / "damaged0.wav") + "' '" + (temp / "part1.wav") + "' '" +
+                                         (temp / "part2.wav") + "' '" + damaged + "'");
+    ASSERT_EQ(sox.status, 0) << sox.err;
+    const std::string recorder = startRecording("--files 3 --exact");
+    const std::string player = startPlaying(damaged);
+    const bool ended = WaitFor(recorder, tapeSeconds() + 30);
+    WaitFor(player);
+    ASSERT_TRUE(ended) << "the recording waited for a whole third file: " << out() << err();
+    EXPECT_NE(err().find("lorvenix-cli record: stopped after 3 tape files as --files asks, 1 of them not whole; "
+                         "record the tape again for those\n"),
+              std::string::npos)
+        << err();
+    EXPECT_NE(out().find("LIVE1: 3 records, incomplete"), std::string::npos) << out();
+    ExpectSameFile(temp / "LIVE2", originals_[1]);
+    ExpectSameFile(temp / "LIVE3", originals_[2]);
 }
 
 TEST_F(LiveDecodeTest, TermFinishesTheRecordingAndKeepsTheFilesWritten) {
