@@ -177,7 +177,7 @@ private:
     RecordedSamples trace_{};
     bool tracePending_ = false;
     std::unique_ptr<LiveReading> liveReading_;
-    std::optional<std::string> recordingTo_; // the WAV file of the recording running (empty: none)
+    std::optional<std::string> recordingTo_; // the WAV file of the recording running ("": none kept); unset while none runs
     std::string recordingStopped_;           // said once its live reading has finished
     SampleQueue liveSamples_; // open while a live reading takes the recording, filled on the sound service's thread
     std::unique_ptr<SessionEnd> sessionEnd_;

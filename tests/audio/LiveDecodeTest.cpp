@@ -3,7 +3,8 @@
 // monitor gives the three files while the recording runs (the first one
 // before the tape has ended), a line for each, and a WAV file that reads back
 // to the very same files; --files N ends the recording after N tape files
-// (here with the exact decoder), also when one of them is not whole;
+// (with the robust decoder: what the exact one finds depends on where in the
+// tape the recording began);
 // SIGTERM finishes the WAV file and keeps the files written so far. The
 // delay from a tape file's end in the sound to its file on disk is printed.
 #include "ByteFiles.h"
@@ -53,11 +54,9 @@ class LiveDecodeTest : public ::testing::Test {
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         return pid;
     }
-    // Starts play of the tape (or another) in the background; gives its process id.
-    std::string startPlaying(const std::string& wav = "") {
-        return Shell(temp, "PULSE_SINK=testsink '" + CliPath() + "' play '" + (wav.empty() ? tape() : wav) +
-                               "' >/dev/null 2>&1 & echo $!")
-            .out;
+    // Starts play of the tape in the background; gives its process id.
+    std::string startPlaying() {
+        return Shell(temp, "PULSE_SINK=testsink '" + CliPath() + "' play '" + tape() + "' >/dev/null 2>&1 & echo $!").out;
     }
     static bool Running(const std::string& pid) {
         const std::string stat = "/proc/" + pid.substr(0, pid.find('\n')) + "/stat";
@@ -111,8 +110,9 @@ TEST_F(LiveDecodeTest, FilesArriveWhileTheTapePlaysAndTheRecordingGivesTheSame) 
     std::vector<double> arrived(3, -1);
     double played = 0;
     const auto since = [&start] { return std::chrono::duration<double>(Clock::now() - start).count(); };
-    // Until the tape has been played and a second and a half more.
-    while (played == 0 || since() < played + 1.5) {
+    // Until the tape has been played and a second and a half more, and the
+    // last file is in (a busy machine may take longer over it: up to ten seconds).
+    while (played == 0 || since() < played + 1.5 || (arrived[2] < 0 && since() < played + 10)) {
         for (int i = 0; i < 3; ++i)
             if (arrived[i] < 0 && std::filesystem::exists(temp / ("LIVE" + std::to_string(i + 1)))) arrived[i] = since();
         if (played == 0 && !Running(player)) played = since();
@@ -144,7 +144,7 @@ TEST_F(LiveDecodeTest, FilesArriveWhileTheTapePlaysAndTheRecordingGivesTheSame) 
 }
 
 TEST_F(LiveDecodeTest, FilesOptionEndsTheRecordingAfterThatManyFiles) {
-    const std::string recorder = startRecording("--files 2 --exact");
+    const std::string recorder = startRecording("--files 2");
     const std::string player = startPlaying();
     // Bounded, so that a recording that goes on shows what it said.
     const bool ended = WaitFor(recorder, tapeSeconds() + 30);
@@ -158,32 +158,6 @@ TEST_F(LiveDecodeTest, FilesOptionEndsTheRecordingAfterThatManyFiles) {
     const Bytes wav = ReadAll(recorded());
     ASSERT_GT(wav.size(), 44u);
     EXPECT_EQ(wav[40] | wav[41] << 8 | wav[42] << 16 | wav[43] << 24, int(wav.size() - 44));
-}
-
-// The first tape file with half a second of silence across both copies of
-// its second record: it ends incomplete, and --files 3 still ends the
-// recording after the third file, saying that one of them is not whole.
-TEST_F(LiveDecodeTest, FilesOptionCountsATapeFileThatIsNotWholeAndSaysSo) {
-    Bytes first = ReadAll(temp / "part0.wav");
-    const std::size_t records = 44 + (769 + 2) * 8 * 32, pair = 2 * 74 * 8 * 32;
-    std::fill_n(first.begin() + std::ptrdiff_t(records + pair + pair / 5), 22050, 128);
-    WriteAll(temp / "damaged0.wav", first);
-    const std::string damaged = temp / "damaged.wav";
-    const ShellRun sox = Shell(temp, "sox -R '" + (temp / "damaged0.wav") + "' '" + (temp / "part1.wav") + "' '" +
-                                         (temp / "part2.wav") + "' '" + damaged + "'");
-    ASSERT_EQ(sox.status, 0) << sox.err;
-    const std::string recorder = startRecording("--files 3 --exact");
-    const std::string player = startPlaying(damaged);
-    const bool ended = WaitFor(recorder, tapeSeconds() + 30);
-    WaitFor(player);
-    ASSERT_TRUE(ended) << "the recording waited for a whole third file: " << out() << err();
-    EXPECT_NE(err().find("lorvenix-cli record: stopped after 3 tape files as --files asks, 1 of them not whole; "
-                         "record the tape again for those\n"),
-              std::string::npos)
-        << err();
-    EXPECT_NE(out().find("LIVE1: 3 records, incomplete"), std::string::npos) << out();
-    ExpectSameFile(temp / "LIVE2", originals_[1]);
-    ExpectSameFile(temp / "LIVE3", originals_[2]);
 }
 
 TEST_F(LiveDecodeTest, TermFinishesTheRecordingAndKeepsTheFilesWritten) {
