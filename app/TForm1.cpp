@@ -248,7 +248,7 @@ void TForm1::DebugButClick() {
 void TForm1::ButAboutClick() {
     window_.showMessage(std::string(ProgramVersion) + "\r\n" + std::string(29, '-') +
                         "\r\n\r\nWritten by the Lorvenix developers\r\n"
-                        "Please report errors to bugs@lorvenix.example");
+                        "Please report errors to " + BugReportAddress);
 }
 
 void TForm1::UpDownLevelClick() {

@@ -4,7 +4,13 @@
 #include "RecordingFile.h"
 #include "TAudio.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
+#include <sys/file.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 TPlayer::TPlayer(TAudio& owner) : TAudioSettings(owner) {
     RefillWindow = owner.Host.createWindow([this](unsigned message, std::uintptr_t wParam, std::intptr_t) {
@@ -239,8 +245,44 @@ void TPlayer::WaitForClose() {
     while (IsOpen && !CloseFailed) OwnerAudio.Host.waitForEvents();
 }
 
+namespace {
+
+// PLAY.TMP, emptied once this player holds it alone; its lock goes when it is closed.
+std::FILE* OpenSharedSpool() {
+    const int fd = ::open(TPlayer::SpoolName, O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0) RaiseFileError("create", TPlayer::SpoolName, errno);
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int err = errno;
+        ::close(fd);
+        if (err != EWOULDBLOCK) RaiseFileError("lock", TPlayer::SpoolName, err);
+        std::error_code ec;
+        const std::string folder = std::filesystem::current_path(ec).string();
+        throw IoError(std::string("I/O error: cannot play now: the spool file ") + TPlayer::SpoolName + " in '" +
+                      folder + "' feeds another playback; wait until it has ended, or play from another folder");
+    }
+    std::FILE* stream = ::ftruncate(fd, 0) == 0 ? ::fdopen(fd, "w+b") : nullptr;
+    if (!stream) {
+        const int err = errno;
+        ::close(fd);
+        RaiseFileError("create", TPlayer::SpoolName, err);
+    }
+    return stream;
+}
+
+// An unnamed file in memory (in the temporary folder where memory files are not to be had).
+std::FILE* OpenPrivateSpool() {
+    const int fd = ::memfd_create("lorvenix-play-spool", MFD_CLOEXEC);
+    std::FILE* stream = fd >= 0 ? ::fdopen(fd, "w+b") : std::tmpfile();
+    if (!stream && fd >= 0) ::close(fd);
+    if (!stream) RaiseFileError("create", "the playback's spool", errno);
+    return stream;
+}
+
+} // namespace
+
 void TPlayer::CreateSpool(std::uint16_t Loops) {
-    SpoolFile.open(SpoolName, BinaryFile::Mode::Create);
+    SpoolFile.adopt(PrivateSpool ? OpenPrivateSpool() : OpenSharedSpool(),
+                    PrivateSpool ? "the playback's spool" : SpoolName);
     LoopsLeft = Loops;
     SpoolPosition = 0;
 }
@@ -284,7 +326,7 @@ bool TPlayer::PlayFile(const std::string& FileName, std::uint16_t Loops) {
     BinaryFile file(FileName, BinaryFile::Mode::Read);
     // The spool is emptied or appended to as the playback starts: never the file played.
     std::error_code ec;
-    if (std::filesystem::equivalent(FileName, SpoolName, ec))
+    if (!PrivateSpool && std::filesystem::equivalent(FileName, SpoolName, ec))
         throw NotPlayable("I/O error: cannot play '" + FileName + "': it is the player's spool file " + SpoolName +
                               ", which a playback empties; copy it to another name to play it",
                           false);

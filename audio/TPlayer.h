@@ -2,7 +2,11 @@
 // the output device. Everything to be played is appended to the spool file
 // "PLAY.TMP" in the current directory (left on disk), which feeds the four
 // buffers block by block as the service hands them back. A WAV file brings
-// its own format, restored when the device closes.
+// its own format, restored when the device closes. The spool is locked
+// (flock) while it feeds a playback: a second player in the same folder, in
+// this process or another, is refused (IoError) rather than emptying it under
+// the first. With PrivateSpool the spool is an unnamed file in memory instead,
+// which no other player sees and which needs no folder to write in.
 //
 // Threads: WaveOutCallback counts buffers back on the service's thread under
 // the player's lock and raises OnBufferPlayed there; refills and the close
@@ -26,6 +30,8 @@ class MessageTarget;
 class TPlayer : public TAudioSettings {
 public:
     static constexpr const char* SpoolName = "PLAY.TMP";
+    // Set before a playback starts.
+    bool PrivateSpool = false;
 
     explicit TPlayer(TAudio& owner);
     ~TPlayer() override;

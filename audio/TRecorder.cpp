@@ -318,7 +318,9 @@ void TRecorder::FailOutsideCall(const std::string& text) {
     try {
         Stop();
     } catch (const std::exception& error) {
-        shown += std::string("; ") + error.what();
+        // A full disk fails the finish as it failed the write: its cause is said once.
+        const std::string finish = error.what();
+        shown += text.find(finish) == std::string::npos ? "; " + finish : "; the file could not be finished either";
     }
     OwnerAudio.ErrorText = shown;
     if (OwnerAudio.OnError) OwnerAudio.OnError(shown);

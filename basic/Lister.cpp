@@ -1,5 +1,9 @@
 #include "Lister.h"
 
+#include "TopLine.h"
+
+#include <utility>
+
 namespace basic {
 
 namespace {
@@ -10,13 +14,20 @@ class LineText {
 public:
     explicit LineText(std::string& out) : out_(out) {}
 
-    // A word: parted by a blank from a word before it. An empty one (a DATA
-    // item of nothing) leaves the spacing as it was.
-    void word(std::string_view text, std::uint8_t token = 0) {
+    // A word: parted by a blank from a word before it, but a quoted string
+    // directly behind a name, OR or BEEP. An empty one (a DATA item of
+    // nothing) leaves the spacing as it was. A name is a variable's or the
+    // subprogram's after CALL or SUB.
+    void word(std::string_view text, std::uint8_t token = 0, bool name = false) {
         if (text.empty()) return;
-        if (last_ == Last::Word) out_ += ' ';
+        const bool joined =
+            token == code::QuotedString && (name_ || token_ == code::Or || token_ == code::Beep);
+        if (last_ == Last::Word && !joined) out_ += ' ';
         out_ += text;
         set(Last::Word, token);
+        name_ = name;
+        openExponent_ =
+            token == code::UnquotedString && text.back() == 'E' && (IsDigit(text.front()) || text.front() == '.');
     }
     // A statement keyword: a word followed by a blank.
     void statement(std::string_view text, std::uint8_t token) {
@@ -24,10 +35,14 @@ public:
         blank();
     }
     // A second print separator after a colon gets a blank, so that the two
-    // never read back as ::; a minus after TO or STEP gets one as well.
+    // never read back as ::; a minus or ( after TO or STEP, # after a name
+    // and a comma after USING get one as well, and a sign after a number
+    // ending in E, which would else read back as its exponent's.
     void symbol(std::string_view text, std::uint8_t token) {
-        if ((token == code::Colon && token_ == code::Colon) ||
-            (token == code::Minus && (token_ == code::To || token_ == code::Step)))
+        using namespace code;
+        if ((token == Colon && token_ == Colon) || ((token == Plus || token == Minus) && openExponent_) ||
+            ((token == Minus || token == LeftParenthesis) && (token_ == To || token_ == Step)) ||
+            (token == Hash && last_ == Last::Word && name_) || (token == Comma && token_ == Using))
             blankOnce();
         out_ += text;
         set(Last::Symbol, token);
@@ -38,6 +53,7 @@ public:
         out_ += text;
         blank();
         token_ = code::Separator;
+        name_ = openExponent_ = false;
     }
     // The text after REM or !: the bytes as stored, the blank typed behind the
     // keyword among them. A console never stores a name's character right
@@ -58,6 +74,7 @@ private:
     void set(Last last, std::uint8_t token) {
         last_ = last;
         token_ = token;
+        name_ = openExponent_ = false;
     }
     void blank() {
         out_ += ' ';
@@ -69,6 +86,8 @@ private:
     std::string& out_;
     Last last_ = Last::Start;
     std::uint8_t token_ = 0;
+    bool name_ = false;         // the last word is a name
+    bool openExponent_ = false; // the last word is a number ending in E
 };
 
 bool IsNameByte(std::uint8_t b) { return b != 0 && b < 0x80; }
@@ -107,18 +126,22 @@ std::string ListLine(const LineView& line, Dialect& dialect) {
     out.reserve(t.size() * 2);
     LineText text(out);
     std::size_t i = 0;
+    std::uint8_t last = 0, beforeLast = 0; // the tokens before, 0 for a name
     while (i < t.size()) {
         const std::uint8_t b = t[i];
         if (IsNameByte(b)) {
             std::size_t end = i;
             while (end < t.size() && IsNameByte(t[end])) ++end;
-            text.word(std::string_view(reinterpret_cast<const char*>(&t[i]), end - i));
+            text.word(std::string_view(reinterpret_cast<const char*>(&t[i]), end - i), 0, true);
             i = end;
+            beforeLast = std::exchange(last, 0);
             continue;
         }
         const Token* token = FindToken(b);
         if (!token) fail("unknown token " + Hex(b, 2) + " at byte " + std::to_string(i + 1));
         if (token->dialect == Dialect::ExtendedBasic) dialect = Dialect::ExtendedBasic;
+        const bool subprogram = last == code::Call || (last == code::Sub && beforeLast != code::Go);
+        beforeLast = std::exchange(last, b);
         ++i;
         switch (token->kind) {
         case TokenKind::Statement: text.statement(token->text, b); break;
@@ -126,6 +149,10 @@ std::string ListLine(const LineView& line, Dialect& dialect) {
         case TokenKind::Symbol: text.symbol(token->text, b); break;
         case TokenKind::Separator: text.separator(token->text); break;
         case TokenKind::Remark:
+            // TI BASIC would have read REM[ as the start of a name; Extended BASIC stores it so.
+            if (b == code::Rem && i < t.size() && IsLetterIn(char(t[i]), Dialect::TiBasic) &&
+                !IsLetter(char(t[i])))
+                dialect = Dialect::ExtendedBasic;
             text.remark(token->text, b, b == code::Rem ? RawText(t.subspan(i)) : TailRemarkText(t.subspan(i)));
             return out;
         case TokenKind::QuotedString:
@@ -137,7 +164,7 @@ std::string ListLine(const LineView& line, Dialect& dialect) {
             const auto bytes = t.subspan(i, length);
             i += length;
             if (token->kind == TokenKind::QuotedString) text.word(Quoted(bytes), b);
-            else text.word(RawText(bytes), b);
+            else text.word(RawText(bytes), b, subprogram);
             break;
         }
         case TokenKind::LineNumber:
@@ -157,6 +184,7 @@ Listing ListProgram(std::span<const std::uint8_t> image) {
     // Only Extended BASIC saves a program PROTECTED.
     listing.protectedProgram = layout.protectedProgram;
     if (layout.protectedProgram) listing.dialect = Dialect::ExtendedBasic;
+    listing.top = layout.top;
     listing.lines.reserve(layout.lines.size());
     for (const LineView& line : layout.lines)
         listing.lines.push_back(std::to_string(line.number) + ' ' + ListLine(line, listing.dialect));
@@ -167,6 +195,10 @@ std::string ListingText(const Listing& listing) {
     std::string text;
     for (const std::string& line : listing.lines) text += line + '\n';
     return text;
+}
+
+std::string ListingFileText(const Listing& listing) {
+    return (listing.top == ConsoleTop ? std::string() : TopLine(listing.top) + '\n') + ListingText(listing);
 }
 
 std::string ProgramKind(Dialect dialect, std::size_t lines) {

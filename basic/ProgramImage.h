@@ -22,8 +22,14 @@
 
 namespace basic {
 
-// The usual top of program memory of a console without memory expansion.
-constexpr std::uint16_t ConsoleTop = 0x37D7;
+// The top of program memory of a console without memory expansion: >37D7
+// with a disk controller (its file buffers take the memory above), >3FFF
+// without one. The lower is the default: the image of a console with a disk
+// controller, the usual set-up, and a program that fits below it loads in
+// either console.
+constexpr std::uint16_t TopWithDiskController = 0x37D7;
+constexpr std::uint16_t TopWithoutDiskController = 0x3FFF;
+constexpr std::uint16_t ConsoleTop = TopWithDiskController;
 constexpr int HeaderSize = 8;
 constexpr int TableEntrySize = 4;
 constexpr int HighestLineNumber = 32767;

@@ -45,14 +45,21 @@ const Token* FindSymbol(char c);
 constexpr bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 constexpr bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '@' || c == '_'; }
 constexpr bool IsNameChar(char c) { return IsLetter(c) || IsDigit(c); }
+// TI BASIC takes [, ] and \ in names as well, first or later (A[1] is one
+// name); Extended BASIC does not.
+constexpr bool IsLetterIn(char c, Dialect dialect) {
+    return IsLetter(c) || (dialect == Dialect::TiBasic && (c == '[' || c == ']' || c == '\\'));
+}
+constexpr bool IsNameCharIn(char c, Dialect dialect) { return IsLetterIn(c, dialect) || IsDigit(c); }
 
 namespace code {
 constexpr std::uint8_t Else = 0x81, Separator = 0x82, TailRemark = 0x83, Go = 0x85, Goto = 0x86, Gosub = 0x87,
                        Return = 0x88, Break = 0x8E, Unbreak = 0x8F, Data = 0x93, Restore = 0x94, Rem = 0x9A,
-                       Print = 0x9C, Call = 0x9D, Sub = 0xA1, Display = 0xA2, Image = 0xA3, Error = 0xA5, Run = 0xA9,
-                       Then = 0xB0, To = 0xB1, Step = 0xB2, Comma = 0xB3, Semicolon = 0xB4, Colon = 0xB5,
-                       RightParenthesis = 0xB6, Minus = 0xC2, QuotedString = 0xC7, UnquotedString = 0xC8,
-                       LineNumber = 0xC9, Using = 0xED;
+                       Print = 0x9C, Call = 0x9D, Open = 0x9F, Sub = 0xA1, Display = 0xA2, Image = 0xA3,
+                       Error = 0xA5, Run = 0xA9, Then = 0xB0, To = 0xB1, Step = 0xB2, Comma = 0xB3, Semicolon = 0xB4,
+                       Colon = 0xB5, RightParenthesis = 0xB6, LeftParenthesis = 0xB7, Or = 0xBA, Plus = 0xC1,
+                       Minus = 0xC2, QuotedString = 0xC7, UnquotedString = 0xC8, LineNumber = 0xC9, Size = 0xEB,
+                       Using = 0xED, Beep = 0xEE, Erase = 0xEF, At = 0xF0, Temporary = 0xF2, Hash = 0xFD;
 }
 
 } // namespace basic

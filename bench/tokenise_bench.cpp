@@ -1,9 +1,9 @@
-// Tokenising the text of an Extended BASIC program of 12 KB, and the longer
-// text (about 17 KB) whose image is 12 KB, the size of a long program in a
-// console without memory expansion: lines of several statements with strings,
-// numbers, line numbers, clauses of DISPLAY AT and ACCEPT AT, and tail
-// remarks. The argument is the text's size in bytes, at least; reports text
-// bytes tokenised per second.
+// Tokenising the text of an Extended BASIC program of 12 KB and of 14 KB, and
+// the longer text (about 17 KB) whose image is 12 KB, the size of a long
+// program in a console without memory expansion: lines of several statements
+// with strings, numbers, line numbers, clauses of DISPLAY AT and ACCEPT AT,
+// and tail remarks. The argument is the text's size in bytes, at least;
+// reports text bytes tokenised per second.
 #include "Tokeniser.h"
 
 #include <benchmark/benchmark.h>
@@ -35,6 +35,6 @@ void BM_TokeniseProgram(benchmark::State& bench) {
     bench.counters["image_bytes"] = double(imageBytes);
     bench.SetBytesProcessed(std::int64_t(bench.iterations()) * std::int64_t(text.size()));
 }
-BENCHMARK(BM_TokeniseProgram)->Arg(12 * 1024)->Arg(17400)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TokeniseProgram)->Arg(12 * 1024)->Arg(14 * 1024)->Arg(17400)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -1,18 +1,23 @@
 // lorvenix-cli list FILE: prints the listing of the program in a TI file (FIAD
-// or TIFILES) on stdout and what it is (dialect, lines, protected) on stderr; a
+// or TIFILES) on stdout, after a top-of-memory line for an image whose top is
+// not the default, and what it is (dialect, lines, protected) on stderr; a
 // file that holds no program gives its reason on stderr and ExitBadUsage.
 // lorvenix-cli basic TEXT OUT [--format fiad|tifiles] [--dialect basic|xb]
-// [--name NAME]: tokenises a TI BASIC or Extended BASIC text and writes the TI
-// file of the tape file SAVE CS1 would record, under the TI name NAME or one
-// made of OUT's file name; says on stderr the name and, for a dialect the text
-// chose, why it is Extended BASIC; an error names the text's line. OUT that is
-// TEXT itself is refused before anything is written; OUT - writes the TI file
-// to stdout, named after TEXT.
+// [--name NAME] [--top 37D7|3FFF]: tokenises a TI BASIC or Extended BASIC
+// text and writes the TI file of the tape file SAVE CS1 would record, at the
+// top of memory --top gives, else the text's top-of-memory line, else >37D7;
+// under the TI name NAME or one made of OUT's file name; says on stderr the
+// name, for a dialect the text chose why it is Extended BASIC, and each line
+// longer than the console takes typed; an error names the text's line. OUT
+// that is TEXT itself is refused before anything is written; OUT - writes the
+// TI file to stdout, named after TEXT.
 #include "CliCommands.h"
 
 #include "DiskNames.h"
 #include "FilePaths.h"
+#include "InputChecks.h"
 #include "IoError.h"
+#include "JsonRun.h"
 #include "Lister.h"
 #include "OutputChecks.h"
 #include "ProgramFile.h"
@@ -21,6 +26,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -29,15 +36,19 @@
 namespace {
 
 int RunList(const std::string& path) {
+    RefuseNonTiFile(path, "read the tape first ('lorvenix-cli read " + path + "'), then list the TI files it gives");
     try {
         const basic::Listing listing = basic::ListProgram(basic::ReadProgramImage(path));
-        std::cout << basic::ListingText(listing) << std::flush;
+        ReportListing(path, listing);
+        std::cout << basic::ListingFileText(listing) << std::flush;
         std::cerr << path << ": " << basic::ListingSummary(listing) << "\n";
         return ExitOk;
     } catch (const basic::NotAProgram& why) {
         std::cerr << "lorvenix-cli list: " << path << " is not a program: " << why.what() << "\n";
+        ReportError(why.what());
     } catch (const IoError& error) {
         std::cerr << "lorvenix-cli list: " << error.what() << "\n";
+        ReportError(error.what());
     }
     return ExitBadUsage;
 }
@@ -48,6 +59,7 @@ struct BasicArgs {
     Container format = Container::Fiad;
     std::optional<basic::Dialect> dialect; // none: the text chooses
     std::string name;
+    std::optional<std::uint16_t> top; // none: the text's, else the default
 };
 
 // The file whose name the TI name is made of: OUT, or TEXT when OUT is
@@ -60,11 +72,12 @@ constexpr std::streamsize MostTextBytes = 1 << 20;
 
 int RunBasic(const BasicArgs& a) {
     RefuseInputAsOutput(a.out, {a.text});
+    RefuseMissingInput(a.text, "the program's text, one line per program line");
     std::ifstream in(a.text, std::ios::binary);
     std::string text(std::size_t(MostTextBytes) + 1, '\0');
     in.read(text.data(), MostTextBytes + 1);
     if (in.bad() || (!in && !in.eof())) {
-        std::cerr << "lorvenix-cli basic: cannot read '" << a.text << "'\n";
+        std::cerr << "lorvenix-cli basic: cannot read '" << a.text << "': " << std::strerror(errno) << "\n";
         return ExitBadUsage;
     }
     if (in.gcount() > MostTextBytes) {
@@ -75,11 +88,13 @@ int RunBasic(const BasicArgs& a) {
     text.resize(std::size_t(in.gcount()));
     try {
         const basic::TokenisedText program = basic::TokeniseText(text, a.dialect);
-        const std::vector<std::uint8_t> image = basic::BuildImage(program.lines);
+        const std::vector<std::uint8_t> image =
+            basic::BuildImage(program.lines, a.top.value_or(program.top.value_or(basic::ConsoleTop)));
         const std::string name = a.name.empty() ? basic::TiFileName(ExtractFileName(TiNameSource(a))) : a.name;
         if (!program.why.empty())
-            std::cerr << "lorvenix-cli basic: " << a.text << " is Extended BASIC: " << program.why
-                      << " (--dialect basic reads it as TI BASIC)\n";
+            std::cerr << "lorvenix-cli basic: " << a.text << " is Extended BASIC: " << program.why << "\n";
+        for (const std::string& note : program.notes)
+            std::cerr << "lorvenix-cli basic: " << a.text << ": " << note << "\n";
         basic::WriteProgramFile(a.out, image, a.format, name);
         std::cerr << "lorvenix-cli basic: " << a.out << " has the TI name " << name << "\n";
         StatusStream(a.out)
@@ -104,9 +119,15 @@ std::string ProgramSummary(const std::string& path) {
 
 void AddListCommand(CLI::App& root, int& exitCode) {
     auto path = std::make_shared<std::string>();
-    CLI::App* list = root.add_subcommand("list", "Print the listing of the BASIC program in a TI file, as LIST shows it");
+    auto json = std::make_shared<bool>(false);
+    CLI::App* list = root.add_subcommand(
+        "list", "Print the listing of the BASIC program in a TI file, as LIST shows it; for an image whose top of memory "
+                "is not 37D7, first the line \"# top of memory >3FFF\" that basic reads back");
     list->add_option("FILE", *path, "The TI file (FIAD or TIFILES)")->required();
-    list->callback([path, &exitCode] { exitCode = RunList(*path); });
+    AddJsonOption(*list, *json, "file, program: its dialect, whether it is protected, and its lines");
+    list->callback([path, json, &exitCode] {
+        exitCode = RunWithJson(*json, "list", {}, [path] { return RunList(*path); });
+    });
 }
 
 void AddBasicCommand(CLI::App& root, int& exitCode) {
@@ -124,7 +145,8 @@ void AddBasicCommand(CLI::App& root, int& exitCode) {
     basic
         ->add_option_function<std::string>("--dialect", dialect,
                                            "basic (TI BASIC) or xb (Extended BASIC); by default Extended BASIC "
-                                           "when the text uses what only it has")
+                                           "when the text uses what only it has as syntax (::, !, DISPLAY AT, "
+                                           "ACCEPT, SUB, ...), never for a name (PI, MAX, ERROR, ...)")
         ->check(CLI::IsMember({"basic", "xb"}))
         ->type_name("DIALECT");
     const auto tiName = [](const std::string& name) -> std::string {
@@ -136,5 +158,16 @@ void AddBasicCommand(CLI::App& root, int& exitCode) {
                      "capitals, cut to 10 characters, a space or period made an underscore")
         ->check(tiName)
         ->type_name("NAME");
+    const auto top = [args](const std::string& value) {
+        args->top = value == "3FFF" || value == "3fff" ? basic::TopWithoutDiskController : basic::TopWithDiskController;
+    };
+    basic
+        ->add_option_function<std::string>(
+            "--top", top,
+            "The top of memory of the program image: 37D7, a console with a disk controller (the default: the usual "
+            "set-up, and an image that fits below it loads in either console), or 3FFF, one without; by default the "
+            "top that the text's first line \"# top of memory >3FFF\" names, as list writes it, else 37D7")
+        ->check(CLI::IsMember({"37D7", "3FFF"}, CLI::ignore_case))
+        ->type_name("TOP");
     basic->callback([args, &exitCode] { exitCode = RunBasic(*args); });
 }

@@ -7,6 +7,8 @@
 #include "CliCommands.h"
 #include "ContainerConversion.h"
 #include "DiskCatalog.h"
+#include "DiskFileSizes.h"
+#include "JsonRun.h"
 #include "OutputChecks.h"
 #include "ReplacementFile.h"
 
@@ -23,6 +25,7 @@ struct DiskArgs {
     std::string extract;
     std::string out;
     Container format = Container::Fiad;
+    bool json = false; // the listing as a JSON document on stdout
 };
 
 std::string Plural(int n, const std::string& one, const std::string& many) {
@@ -42,20 +45,11 @@ std::string DensityName(int density) {
     }
 }
 
-// The size columns: a program's bytes (from its EOF offset) and the 64-byte
-// records it takes on tape; a data file's sectors in bytes and, for fixed
-// records, its record count.
 void PrintFile(std::ostream& out, const disk::File& f) {
-    const bool program = f.header.flags & tifiles::ProgramFlag;
-    const long bytes =
-        program ? std::max(0, tifiles::Length(f.header).bytes) : long(f.header.sectors) * 256;
-    std::string records = "-";
-    if (program)
-        records = std::to_string((bytes + 63) / 64);
-    else if (!(f.header.flags & tifiles::VariableFlag))
-        records = std::to_string(f.header.level3Records);
+    const DiskFileSizes sizes = SizesOf(f);
+    const std::string records = sizes.records ? std::to_string(*sizes.records) : "-";
     out << std::left << std::setw(11) << f.name << std::setw(12) << tifiles::TypeName(f.header)
-        << std::right << std::setw(8) << f.header.sectors << std::setw(9) << bytes << std::setw(9)
+        << std::right << std::setw(8) << f.header.sectors << std::setw(9) << sizes.bytes << std::setw(9)
         << records << '\n';
 }
 
@@ -93,6 +87,7 @@ int RunDisk(const DiskArgs& a) {
     const tifiles::Bytes image = disk::LoadImage(a.image);
     const disk::Catalog catalog = disk::ReadCatalog(image, a.image);
     if (!a.extract.empty()) return Extract(a, image, catalog);
+    ReportCatalog(a.image, catalog);
     PrintCatalog(std::cout, catalog);
     return ExitOk;
 }
@@ -117,5 +112,11 @@ void AddDiskCommand(CLI::App& root, int& exitCode) {
         ->needs(extract);
     AddFormatOption(*disk, args->format, "With --extract: the container to make (default: fiad)")
         ->needs(extract);
-    disk->callback([args, &exitCode] { exitCode = RunDisk(*args); });
+    AddJsonOption(*disk, args->json,
+                  "image, catalog: the volume, its geometry and free space, and each file's name, type, sectors, "
+                  "bytes and records");
+    disk->callback([args, &exitCode] {
+        const JsonRefusal extract{!args->extract.empty(), "lists the image's files: it does not go with --extract"};
+        exitCode = RunWithJson(args->json, "disk", {extract}, [args] { return RunDisk(*args); });
+    });
 }

@@ -8,14 +8,27 @@
 #include <filesystem>
 #include <iostream>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
-// The same device and inode; names of no existing file never match.
-bool SameFile(const std::string& a, const std::string& b) {
-    if (a == StandardStreamName || b == StandardStreamName) return false;
-    std::error_code ec;
-    return std::filesystem::equivalent(a, b, ec);
+// The same device and inode; names of no existing file never match. An input
+// "-" is the file that standard input is, when it is one (not a pipe or a terminal).
+bool SameFile(const std::string& output, const std::string& input) {
+    if (output == StandardStreamName) return false;
+    if (input != StandardStreamName) {
+        std::error_code ec;
+        return std::filesystem::equivalent(output, input, ec);
+    }
+    struct stat in {};
+    struct stat out {};
+    return ::fstat(STDIN_FILENO, &in) == 0 && S_ISREG(in.st_mode) && ::stat(output.c_str(), &out) == 0 &&
+           in.st_dev == out.st_dev && in.st_ino == out.st_ino;
+}
+
+// An input as the messages name it.
+std::string InputName(const std::string& input) {
+    return input == StandardStreamName ? "standard input" : "the input '" + input + "'";
 }
 
 // A number as read writes it after the base: decimal digits, no leading zero.
@@ -42,8 +55,8 @@ std::ostream& StatusStream(const std::string& output) {
 void RefuseInputAsOutput(const std::string& output, const std::vector<std::string>& inputs) {
     for (const std::string& input : inputs) {
         if (SameFile(output, input))
-            throw OutputRefused("the output '" + output + "' is the input '" + input +
-                                "' itself; an output never replaces an input");
+            throw OutputRefused("the output '" + output + "' is " + InputName(input) +
+                                " itself; an output never replaces an input");
     }
 }
 
@@ -75,6 +88,12 @@ void CheckReadOutputs(const std::string& base, const std::string& report,
     if (base.empty() || base.back() == '/' || std::filesystem::is_directory(base, ec))
         throw OutputRefused("the base name '" + base + "' is a folder; give the files a name in it, as in '" +
                             (base.empty() || base.back() == '/' ? base : base + "/") + "tape'");
+    for (const std::string& output : {base + "1", report}) {
+        const std::string folder = ExtractFileDir(output);
+        if (!output.empty() && !folder.empty() && !std::filesystem::is_directory(folder, ec))
+            throw OutputRefused("there is no folder '" + folder + "' for '" + output +
+                                "'; make the folder first, or name the output in one that exists");
+    }
     const std::vector<std::string> numbered = ExistingNumberedFiles(base);
     for (const std::string& file : numbered) RefuseInputAsOutput(file, inputs);
     if (!report.empty()) RefuseInputAsOutput(report, inputs);

@@ -16,7 +16,8 @@ public:
 };
 
 // Raises OutputRefused when output and one of inputs are the same file.
-// "-" (a standard stream) and names of no existing file never match.
+// An output "-" and names of no existing file never match; an input "-" is
+// the file standard input is (compared by device and inode).
 void RefuseInputAsOutput(const std::string& output, const std::vector<std::string>& inputs);
 
 // Where a sub-command's status lines go: standard error when its output is
@@ -31,7 +32,8 @@ std::string NumberedBase(const std::string& recording);
 std::vector<std::string> ExistingNumberedFiles(const std::string& base);
 
 // read's outputs for one recording: the numbered files of base and the report
-// (empty: none). Refuses a base that is a folder, a numbered file or report
+// (empty: none). Refuses a base that is a folder, an output whose folder does
+// not exist (before a long reading, not after it), a numbered file or report
 // that is one of inputs, and, without force, any of them that exists already.
 void CheckReadOutputs(const std::string& base, const std::string& report,
                       const std::vector<std::string>& inputs, bool force);

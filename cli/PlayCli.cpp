@@ -1,13 +1,16 @@
 // lorvenix-cli play FILE [--device N]: plays a sound file through TPlayer (by
-// way of the spool file PLAY.TMP in the current folder) and returns when the
-// last sample has been played; Ctrl-C, SIGTERM or SIGHUP stop the playback. A
-// WAV file the player takes plays in its own format; any other sound file
-// that Read takes (FLAC, 24-bit, 96 kHz, ...) plays as its tape stream, 8-bit
-// mono at 44100 samples per second, converted by the sound file layer first.
-// A header that lies, a file no reader takes and any other failure go to
-// stderr with ExitBadUsage, before anything is played. When stderr is a
-// terminal, a line redrawn there shows the time since the playback began and
-// how far into the sound it has got; when it is not, nothing more is written.
+// way of a spool of its own in memory, never a file in the current folder)
+// and returns when the last sample has been played. A WAV file the player
+// takes plays in its own format; any other sound file that Read takes (FLAC,
+// 24-bit, 96 kHz, ...) plays as its tape stream, 8-bit mono at 44100 samples
+// per second, converted by the sound file layer first. A header that lies, a
+// file no reader takes and any other failure before the playback go to
+// stderr with ExitBadUsage; a playback that ends early (the device lost, a
+// block that could not be played) says why and gives ExitFailed. Ctrl-C,
+// SIGTERM or SIGHUP stop the playback, say how far it had got, and end the
+// process by that signal. When stderr is a terminal, a line redrawn there
+// shows the time since the playback began and how far into the sound it has
+// got; when it is not, a line says what is played and one how it ended.
 #include "CliCommands.h"
 
 #include "PlayProgress.h"
@@ -20,7 +23,9 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <atomic>
+#include <csignal>
 #include <cstdint>
 #include <iostream>
 #include <memory>
@@ -51,7 +56,10 @@ bool StartPlaying(TAudio& audio, const std::string& path) {
     try {
         if (player.PlayFile(path, 0)) return true;
     } catch (const NotPlayable& refused) {
-        if (!refused.convertible) throw;
+        if (!refused.convertible)
+            throw NotPlayable(refused.what() + std::string("; the header is damaged: import the file in a sound "
+                                                           "editor as raw samples and save it as WAV again"),
+                              false);
         const TStream stream = TapeStreamOf(path);
         std::cerr << "lorvenix-cli play: " << path << " plays as its tape stream, " << stream.size()
                   << " samples at " << TapeRate << " per second\n";
@@ -65,18 +73,38 @@ bool StartPlaying(TAudio& audio, const std::string& path) {
     return false;
 }
 
-// The running line when stderr is a terminal, for the sound as the player
-// has it once started: the bytes in its spool file, in its format.
-std::unique_ptr<PlayProgress> ProgressOnTerminal(TPlayer& player, const std::atomic<std::uint64_t>& handed) {
-    if (!StatusLine::ForTerminal()) return nullptr;
-    const double bytesPerSecond = double(player.SampleRate()) * FrameBytes(player.Channels(), player.BitsPerSample());
-    return std::make_unique<PlayProgress>(std::uint64_t(player.SpoolFile.size()), bytesPerSecond, handed);
+// The sound's length in its format, as the player has it once started: the bytes in its spool.
+struct SoundLength {
+    std::uint64_t bytes;
+    double bytesPerSecond;
+    std::uint64_t seconds(std::uint64_t at) const { return std::uint64_t(double(at) / bytesPerSecond); }
+};
+
+SoundLength LengthOf(TPlayer& player) {
+    return {std::uint64_t(player.SpoolFile.size()),
+            double(player.SampleRate()) * FrameBytes(player.Channels(), player.BitsPerSample())};
 }
 
-int RunPlay(const PlayArgs& a) {
+const char* SignalName(int signal) {
+    switch (signal) {
+    case SIGINT: return "SIGINT (Ctrl-C)";
+    case SIGTERM: return "SIGTERM";
+    case SIGHUP: return "SIGHUP";
+    default: return "a signal";
+    }
+}
+
+// What ended the playback: 0 played whole, ExitFailed ended early; or the stop signal.
+struct PlayEnd {
+    int status;
+    int signal;
+};
+
+PlayEnd Play(const PlayArgs& a) {
     SoundSession session(a.device);
     TAudio& audio = session.audio();
     TPlayer& player = audio.Player();
+    player.PrivateSpool = true;
     bool played = false;
     bool failed = false;
     // Every buffer the device gives back but the last is full: their bytes
@@ -90,8 +118,14 @@ int RunPlay(const PlayArgs& a) {
         if (progress) progress->end();
         std::cerr << "lorvenix-cli play: " << text << '\n';
     };
-    if (!StartPlaying(audio, a.wav)) return ExitBadUsage;
-    progress = ProgressOnTerminal(player, handed);
+    if (!StartPlaying(audio, a.wav)) return {ExitBadUsage, 0};
+    const SoundLength length = LengthOf(player);
+    // On a terminal the running line says all this; elsewhere (a log) a line at the start and one at the end.
+    const bool terminal = StatusLine::ForTerminal();
+    if (terminal)
+        progress = std::make_unique<PlayProgress>(length.bytes, length.bytesPerSecond, handed);
+    else
+        std::cerr << "lorvenix-cli play: playing '" << a.wav << "', " << ClockText(length.seconds(length.bytes)) << '\n';
     while (!played && !session.stopRequested() && !(failed && !player.IsOpen)) session.wait();
     // Stop raises OnPlayed too: whether the file was played to its end is known before it.
     const bool toItsEnd = played && !failed;
@@ -100,7 +134,27 @@ int RunPlay(const PlayArgs& a) {
         progress->endPlayed();
     else if (progress)
         progress->end();
-    return failed ? ExitBadUsage : ExitOk;
+    const std::string heard = ClockText(length.seconds(std::min<std::uint64_t>(handed, length.bytes))) + " of " +
+                              ClockText(length.seconds(length.bytes));
+    if (toItsEnd) {
+        if (!terminal) std::cerr << "lorvenix-cli play: played '" << a.wav << "' to its end\n";
+        return {ExitOk, 0};
+    }
+    if (session.stopRequested() && !failed) {
+        if (!terminal)
+            std::cerr << "lorvenix-cli play: stopped by " << SignalName(session.stopSignal()) << " after about "
+                      << heard << " of '" << a.wav << "'\n";
+        return {ExitFailed, session.stopSignal()};
+    }
+    std::cerr << "lorvenix-cli play: '" << a.wav << "' was not played to its end (about " << heard
+              << " reached the sound card); see the error above\n";
+    return {ExitFailed, session.stopSignal()};
+}
+
+int RunPlay(const PlayArgs& a) {
+    const PlayEnd end = Play(a);
+    if (end.signal != 0) EndBySignal(end.signal);
+    return end.status;
 }
 
 } // namespace

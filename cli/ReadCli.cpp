@@ -13,11 +13,15 @@
 #include "CliCommands.h"
 #include "ContainerConversion.h"
 #include "DecoderState.h"
+#include "InputChecks.h"
 #include "IoError.h"
+#include "JsonRun.h"
 #include "MemoryWindow.h"
 #include "NothingFound.h"
 #include "NoiseLevel.h"
+#include "ValueErrors.h"
 #include "OutputChecks.h"
+#include "RangeCheck.h"
 #include "ReadCommand.h"
 #include "ReadProgress.h"
 #include "ReplacementFile.h"
@@ -47,6 +51,7 @@ struct ReadArgs {
     std::string report; // the SVG picture of the tape, for one WAV file
     bool force = false; // replace files of the names the outputs take
     Container format = Container::Fiad;
+    bool json = false; // the results as a JSON document on stdout
 };
 
 // The noise level with the window's rules and texts: a byte, and
@@ -55,6 +60,8 @@ std::string CheckNoise(const std::string& text) {
     try {
         SignalLevels levels;
         SetLevels(levels, ParseByteValue(text));
+    } catch (const RangeError& error) {
+        return error.what() + std::string(": ") + OutOfRangeText(text, 0, MostNoiseLevel, "the noise level");
     } catch (const std::exception& error) {
         return error.what();
     }
@@ -72,8 +79,13 @@ bool PrefixesMeet(const std::string& a, const std::string& b) {
     return extends(a, b) || extends(b, a);
 }
 
-void WriteReport(const std::string& path, const std::string& svg) {
-    ReplacementFile out(path);
+// Without --force no file is replaced, also one that appears while the recording is read.
+ReplacementFile::Existing OutputsExisting(const ReadArgs& a) {
+    return a.force ? ReplacementFile::Existing::Replace : ReplacementFile::Existing::Keep;
+}
+
+void WriteReport(const std::string& path, const std::string& svg, ReplacementFile::Existing existing) {
+    ReplacementFile out(path, existing);
     out.file().write(svg.data(), svg.size());
     out.commit();
 }
@@ -99,11 +111,23 @@ std::string Summary(const TapeFileDone& row, const std::string& folder) {
 int ReadFailed(const std::string& why) {
     std::cout.flush();
     std::cerr << "lorvenix-cli read: " << why << "\n";
+    ReportError(why);
     return ExitBadUsage;
+}
+
+int ReadFailed(const IoError& error) {
+    const bool taken = dynamic_cast<const OutputTaken*>(&error) != nullptr;
+    return ReadFailed(error.what() + std::string(taken ? "; read again with --force to replace it, or with "
+                                                         "another --fiad" : ""));
 }
 
 int ReadWavs(const ReadArgs& a, const std::vector<std::string>& wavs, const std::string& fiad) {
     const std::string& wav = wavs.front();
+    try {
+        for (const std::string& take : wavs) RefuseMissingInput(take, "a recording (WAV, FLAC, AIFF, Ogg, ...)");
+    } catch (const InputRefused& missing) {
+        return ReadFailed(missing.what());
+    }
     SignalLevels levels;
     SetLevels(levels, levels.NoiseLevel = ParseByteValue(a.noise));
     MemoryWindow window;
@@ -113,8 +137,10 @@ int ReadWavs(const ReadArgs& a, const std::vector<std::string>& wavs, const std:
     TapeTimeline timeline;
     if (!a.report.empty()) options.timeline = &timeline;
     ReadResults results;
-    options.listener = &results;
+    TapeListeners told({&results, &ReportReading(wavs, fiad, a.exact)});
+    options.listener = &told;
     const auto state = std::make_unique<DecoderState>();
+    state->FiadFile.setExisting(OutputsExisting(a));
     DecodedFileList decoded;
     ReadProgress progress(*state);
     // The progress line makes room for each line of the log, in case stdout
@@ -130,15 +156,16 @@ int ReadWavs(const ReadArgs& a, const std::vector<std::string>& wavs, const std:
         progress.clear();
     } catch (const IoError& e) {
         progress.clear();
-        return ReadFailed(e.what());
+        return ReadFailed(e);
     }
     // Not started, or takes of different tapes: nothing was written.
     if (!outcome.refusal.empty()) return ReadFailed(outcome.refusal);
     if (!a.report.empty()) {
         try {
-            WriteReport(a.report, TimelineSvg(timeline, wav + (a.exact ? " (exact decoding)" : " (robust decoding)")));
+            WriteReport(a.report, TimelineSvg(timeline, wav + (a.exact ? " (exact decoding)" : " (robust decoding)")),
+                        OutputsExisting(a));
         } catch (const IoError& e) {
-            return ReadFailed(e.what());
+            return ReadFailed(e);
         }
     }
     if (a.format == Container::Tifiles) {
@@ -153,13 +180,15 @@ int ReadWavs(const ReadArgs& a, const std::vector<std::string>& wavs, const std:
             return ReadFailed(e.what());
         }
     }
+    // A reading that found nothing ends with the line that says so, not with "Done".
+    const bool nothingFound = results.end.filesFound == 0 && !results.end.cancelled;
     for (const auto& message : window.messages())
-        std::cout << message << "\n";
+        if (!(nothingFound && message == "Done")) std::cout << message << "\n";
     for (const TapeFileDone& row : results.rows)
         std::cout << row.name << "\t" << row.records << "\t" << row.dataSize << "\t" << row.status << "\n";
     for (const TapeFileDone& row : results.rows)
         std::cout << row.name << ": " << Summary(row, decoded.FiadPath) << "\n";
-    if (results.end.filesFound == 0 && !results.end.cancelled) {
+    if (nothingFound) {
         std::cout.flush();
         std::cerr << wav << ": " << NothingFound(outcome, a.exact) << "\n";
     }
@@ -236,7 +265,7 @@ void AddReadCommand(CLI::App& root, int& exitCode) {
     read->add_option("--fiad", args->fiad,
                      "Base of the output names, for one WAV file (default: the WAV file's path without its "
                      "extension)");
-    read->add_option("--noise", args->noise, "Noise level 0..127 (default " + std::to_string(DefaultNoiseLevel) + ")")
+    read->add_option("--noise", args->noise, "Noise level 0.." + std::to_string(MostNoiseLevel) + " (default " + std::to_string(DefaultNoiseLevel) + ")")
         ->check(CLI::Validator(CheckNoise, "N"));
     read->add_option_function<std::string>(
             "--channel",
@@ -262,5 +291,10 @@ void AddReadCommand(CLI::App& root, int& exitCode) {
     read->add_flag("--debug", args->debug, "Extra log lines, as in the window's debug mode");
     AddFormatOption(*read, args->format,
                     "The container of the files written: fiad (default) or tifiles");
-    read->callback([args, &exitCode] { exitCode = RunRead(*args); });
+    AddJsonOption(*read, args->json, JsonReadingsHelp);
+    read->callback([args, &exitCode] {
+        const JsonRefusal report{args->report == "-", "writes its document to standard output, where --report - "
+                                                      "would write too: give --report a file name"};
+        exitCode = RunWithJson(args->json, "read", {report}, [args] { return RunRead(*args); });
+    });
 }

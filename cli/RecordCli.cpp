@@ -11,6 +11,7 @@
 // is said so on stderr: no wait would mend it).
 #include "CliCommands.h"
 
+#include "JsonRun.h"
 #include "OutputChecks.h"
 #include "RecordDecoding.h"
 #include "SoundSession.h"
@@ -22,7 +23,7 @@
 
 #include <algorithm>
 #include <atomic>
-#include <filesystem>
+#include <cstdio>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -38,6 +39,7 @@ struct RecordArgs {
     bool exact = false;
     unsigned files = 0; // 0: no limit
     bool force = false;
+    bool json = false; // with --decode: the results as a JSON document on stdout
 };
 
 constexpr int LevelWidth = 32;
@@ -55,13 +57,8 @@ int RunRecord(const RecordArgs& a) {
     }
     const std::string base = a.fiad.empty() ? NumberedBase(a.wav) : a.fiad;
     if (a.decode) {
-        CheckReadOutputs(base, "", {a.wav}, a.force);
         // Found out now, not once the first tape file is in and the recording must end for it.
-        const std::filesystem::path folder = std::filesystem::path(base).parent_path();
-        if (!folder.empty() && !std::filesystem::is_directory(folder)) {
-            std::cerr << "lorvenix-cli record: there is no folder '" << folder.string() << "' for the files of --decode\n";
-            return ExitBadUsage;
-        }
+        CheckReadOutputs(base, "", {a.wav}, a.force);
     }
     // Redrawn on stderr, whatever stderr is.
     StatusLine line(true);
@@ -107,7 +104,14 @@ int RunRecord(const RecordArgs& a) {
         if (!stopped) std::cerr << "lorvenix-cli record: " << audio.ErrorText << '\n';
         return ExitBadUsage;
     }
-    std::cerr << "Recorded " << double(samples) / TapeRate << " seconds into " << a.wav << '\n';
+    // The recording ends with the buffer in which the time asked for is reached.
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "%.1f", double(samples) / TapeRate);
+    std::cerr << "Recorded " << seconds << " seconds into " << a.wav
+              << (wanted > 0 && samples > wanted ? " (" + std::to_string(a.seconds) +
+                                                       " asked for; the recording ends with a whole buffer)"
+                                                 : std::string())
+              << '\n';
     if (enoughFiles() && decoding->completeFiles() < int(a.files))
         std::cerr << "lorvenix-cli record: stopped after " << a.files << " tape files as --files asks, "
                   << int(a.files) - decoding->completeFiles() << " of them not whole"
@@ -142,5 +146,11 @@ void AddRecordCommand(CLI::App& root, int& exitCode) {
     record->add_flag("--force", args->force,
                      "With --decode: replace files of the names the outputs take; without it record refuses "
                      "when any of them exists");
-    record->callback([args, &exitCode] { exitCode = RunRecord(*args); });
+    AddJsonOption(*record, args->json, JsonReadingsHelp);
+    record->callback([args, &exitCode] {
+        const JsonRefusal decode{!args->decode, "tells what --decode reads: give --decode too"};
+        const JsonRefusal wav{args->wav == "-", "writes its document to standard output, where WAV - would write "
+                                                "too: give the recording a file name"};
+        exitCode = RunWithJson(args->json, "record", {decode, wav}, [args] { return RunRecord(*args); });
+    });
 }

@@ -1,6 +1,7 @@
 #include "RecordDecoding.h"
 
 #include "CliCommands.h"
+#include "JsonRun.h"
 #include "NothingFound.h"
 #include "NoiseLevel.h"
 #include "ReadCommand.h"
@@ -10,7 +11,8 @@
 
 RecordDecoding::RecordDecoding(const std::string& wav, const std::string& base, bool exact,
                                std::function<void()> beforeLine)
-    : wav_(wav), base_(base), exact_(exact), lines_(std::cout, std::move(beforeLine)) {
+    : wav_(wav), base_(base), exact_(exact), lines_(std::cout, std::move(beforeLine)),
+      told_({&ended_, &lines_, &ReportReading({wav}, base, exact)}) {
     SetLevels(levels_, levels_.NoiseLevel = DefaultNoiseLevel);
     live_ = std::make_unique<LiveReading>(window_, levels_, decoded_, base_, wav_, exact_, &told_);
 }
@@ -31,7 +33,8 @@ int RecordDecoding::finish() {
         DecodedFileList decoded;
         ReadOptions options;
         options.robust = true;
-        options.listener = &lines_;
+        TapeListeners told({&lines_, &ReportReadingAgain({wav_}, base_)});
+        options.listener = &told;
         outcome = RunReadCommand(again, *state, levels_, decoded, wav_, base_, options);
     }
     if (outcome.tapeFilesFound == 0) {

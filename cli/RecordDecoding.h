@@ -46,7 +46,7 @@ class RecordDecoding {
     bool exact_;
     TapeFileLines lines_;
     EndedFiles ended_;
-    TapeListeners told_{{&ended_, &lines_}};
+    TapeListeners told_; // ended_, lines_ and the --json document
     SignalLevels levels_;
     MemoryWindow window_;
     DecodedFileList decoded_;

@@ -4,20 +4,21 @@
 #include "TapeRate.h"
 
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <iterator>
 
 namespace {
 
 QueueMessageHost* signalHost = nullptr;
-volatile std::sig_atomic_t stopSignal = 0;
+volatile std::sig_atomic_t arrivedSignal = 0;
 constexpr int StopSignals[] = {SIGINT, SIGTERM, SIGHUP};
 struct sigaction before[std::size(StopSignals)];
 
-void OnStopSignal(int) {
-    stopSignal = 1;
+void OnStopSignal(int signal) {
+    arrivedSignal = signal;
     if (signalHost) signalHost->wake();
 }
-
 
 } // namespace
 
@@ -29,7 +30,7 @@ SoundSession::SoundSession(int device) : service_(CreateAlsaSoundService()) {
     audio_->Recorder().SetTrigLevel(0);
     audio_->Recorder().SetTriggered(false);
     signalHost = &host_;
-    stopSignal = 0;
+    arrivedSignal = 0;
     // The session ends itself on a stop signal, finishing its recording; the
     // handlers it replaces come back when it ends.
     struct sigaction action {};
@@ -44,4 +45,20 @@ SoundSession::~SoundSession() {
     signalHost = nullptr;
 }
 
-bool SoundSession::stopRequested() const { return stopSignal != 0; }
+bool SoundSession::stopRequested() const { return arrivedSignal != 0; }
+
+int SoundSession::stopSignal() const { return arrivedSignal; }
+
+void EndBySignal(int signal) {
+    std::fflush(nullptr);
+    struct sigaction action {};
+    action.sa_handler = SIG_DFL;
+    sigemptyset(&action.sa_mask);
+    sigaction(signal, &action, nullptr);
+    sigset_t unblocked;
+    sigemptyset(&unblocked);
+    sigaddset(&unblocked, signal);
+    sigprocmask(SIG_UNBLOCK, &unblocked, nullptr);
+    std::raise(signal);
+    std::_Exit(128 + signal);
+}

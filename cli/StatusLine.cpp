@@ -16,26 +16,26 @@ std::string BarText(int filled, int width) {
     return "[" + std::string(bars, '#') + std::string(width - bars, ' ') + "]";
 }
 
-bool StatusLine::ForTerminal() { return ::isatty(STDERR_FILENO) == 1; }
+bool StatusLine::ForTerminal(std::FILE* to) { return ::isatty(::fileno(to)) == 1; }
 
 void StatusLine::show(const std::string& text) {
     if (!shown_ || (started_ && text == drawn_)) return;
     const std::size_t left = drawn_.size() > text.size() ? drawn_.size() - text.size() : 0;
-    std::fprintf(stderr, "\r%s%s", text.c_str(), std::string(left, ' ').c_str());
+    std::fprintf(to_, "\r%s%s", text.c_str(), std::string(left, ' ').c_str());
     drawn_ = text;
     started_ = true;
 }
 
 void StatusLine::clear() {
     if (!started_) return;
-    std::fprintf(stderr, "\r%s\r", std::string(drawn_.size(), ' ').c_str());
+    std::fprintf(to_, "\r%s\r", std::string(drawn_.size(), ' ').c_str());
     drawn_.clear();
     started_ = false;
 }
 
 void StatusLine::end() {
     if (!started_) return;
-    std::fprintf(stderr, "\n");
+    std::fprintf(to_, "\n");
     drawn_.clear();
     started_ = false;
 }

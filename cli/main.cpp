@@ -5,6 +5,7 @@
 // (CLI11), runs the one sub-command named and exits with its status; bad usage
 // prints the error and the usage on stderr and exits with ExitBadUsage.
 #include "CliCommands.h"
+#include "ExitStatusHelp.h"
 #include "ProgramVersion.h"
 #include "StopSignals.h"
 
@@ -13,11 +14,6 @@
 #include <iostream>
 
 namespace {
-
-constexpr const char* ExitStatusHelp =
-    "Exit status: 0 success; 1 the tape or file was read but something in it "
-    "failed (a checksum error, a file not complete); 2 bad usage, or a file "
-    "that cannot be opened or is not of the right kind.";
 
 // The error, the usage line of the sub-command that was named (or of the
 // tool), and where to find more.
@@ -47,7 +43,7 @@ int main(int argc, char** argv) {
         "lorvenix-cli");
     root.set_version_flag("--version", ProgramVersion, "Print the program's version and exit");
     root.require_subcommand(1, 1);
-    root.footer(ExitStatusHelp);
+    root.footer(ExitStatusHelp(""));
     root.failure_message(UsageFailure);
 
     int exitCode = ExitOk;
@@ -62,7 +58,7 @@ int main(int argc, char** argv) {
     AddBasicCommand(root, exitCode);
     AddDiskCommand(root, exitCode);
     for (CLI::App* sub : root.get_subcommands([](CLI::App*) { return true; }))
-        sub->footer(ExitStatusHelp);
+        sub->footer(ExitStatusHelp(sub->get_name()));
 
     try {
         root.parse(argc, argv);

@@ -1,7 +1,8 @@
 // Fuzz target for the tokeniser: the input is the text of a program, read in
 // the dialect the text chooses, as TI BASIC and as Extended BASIC. Each gives
-// an image or TextError; an image it gives lists without error, and the
-// listing tokenised again in the same dialect gives the same image.
+// an image (at the top its text names) or TextError; an image it gives lists
+// without error, and the listing (with its top-of-memory line) tokenised again
+// in the same dialect gives the same image.
 #include "Lister.h"
 #include "Tokeniser.h"
 
@@ -17,14 +18,14 @@ void ExpectTheImageBack(std::string_view text, std::optional<basic::Dialect> dia
     try {
         const basic::TokenisedText tokenised = basic::TokeniseText(text, dialect);
         chosen = tokenised.dialect;
-        image = basic::BuildImage(tokenised.lines);
+        image = basic::BuildImage(tokenised.lines, tokenised.top.value_or(basic::ConsoleTop));
     } catch (const basic::TextError&) {
         return;
     } catch (const std::length_error&) {
         return;
     }
     try {
-        if (basic::TokeniseProgram(basic::ListingText(basic::ListProgram(image)), chosen) != image) std::abort();
+        if (basic::TokeniseProgram(basic::ListingFileText(basic::ListProgram(image)), chosen) != image) std::abort();
     } catch (const std::exception&) {
         std::abort();
     }

@@ -2,10 +2,10 @@
 // Listing must never read outside it; it gives a listing or NotAProgram, and a
 // listing has one line per entry of the image's line number table. For an
 // image of what consoles store (names, numbers and items of their plain
-// characters, no blank at a line's end), a listing that the tokeniser takes
-// back (in the listing's dialect) lists again as the same text: no token
-// sequence lists as something that reads back otherwise (unless the table
-// holds a line number twice).
+// characters), a listing that the tokeniser takes back (in the listing's
+// dialect, with its top-of-memory line) lists again as the same text at the
+// same top: no token sequence lists as something that reads back otherwise
+// (unless the table holds a line number twice).
 #include "Lister.h"
 #include "Tokeniser.h"
 
@@ -21,13 +21,14 @@ namespace {
 bool PlainItem(std::span<const std::uint8_t> item, bool word) {
     if (item.empty()) return true;
     if (basic::IsDigit(char(item.front())) || item.front() == '.') {
-        // Digits and points, then perhaps E, a sign and digits.
+        // A digit, or a point and a digit, first; digits and points, then
+        // perhaps E, and a sign with digits or digits.
+        if (item.front() == '.' && (item.size() == 1 || !basic::IsDigit(char(item[1])))) return false;
         std::size_t i = 0, digits = 0;
         for (; i < item.size() && (basic::IsDigit(char(item[i])) || item[i] == '.'); ++i)
             digits += basic::IsDigit(char(item[i]));
         if (i < item.size() && item[i] == 'E') {
-            if (++i < item.size() && (item[i] == '+' || item[i] == '-')) ++i;
-            if (i == item.size()) return false;
+            if (++i < item.size() && (item[i] == '+' || item[i] == '-') && ++i == item.size()) return false;
             while (i < item.size() && basic::IsDigit(char(item[i])))
                 ++i;
         }
@@ -41,13 +42,24 @@ bool PlainItem(std::span<const std::uint8_t> item, bool word) {
            });
 }
 
+// The tokens after which the tokeniser takes digits for a line number (in
+// either dialect), given the two tokens before, 0 for a name.
+bool LineNumberDue(std::uint8_t last, std::uint8_t beforeLast) {
+    using namespace basic::code;
+    for (const std::uint8_t code :
+         {Goto, Gosub, Then, Else, Restore, Break, Unbreak, Error, Run, Using, Return, LineNumber})
+        if (last == code) return true;
+    return ((last == To || last == Sub) && beforeLast == Go) || (last == Comma && beforeLast == LineNumber);
+}
+
 // The line holds what a console stores, as far as its listing depends on it:
 // outside strings and remarks no character but those of names and no name
 // spelled as a keyword; as an unquoted string a number, and a word only in
-// DATA and as the name behind CALL or SUB (not GO SUB); behind CALL and SUB no
-// keyword's token, for the console keeps the word typed there as the name. A
-// ':' or '"' of its own, say, or the unquoted word GOSUB in an expression,
-// would list as what reads back as other tokens.
+// DATA and as the name behind CALL or SUB (not GO SUB), never digits first
+// where a line number is due; after DATA only its items and commas; behind
+// CALL and SUB no keyword's token, for the console keeps the word typed there
+// as the name. A ':' or '"' of its own, say, or the unquoted word GOSUB in an
+// expression, would list as what reads back as other tokens.
 bool OnlyNamesOutsideStrings(std::span<const std::uint8_t> tokens) {
     std::string name;
     std::uint8_t last = 0, beforeLast = 0; // the tokens before, 0 for a name
@@ -68,9 +80,20 @@ bool OnlyNamesOutsideStrings(std::span<const std::uint8_t> tokens) {
         const basic::Token* token = basic::FindToken(b);
         const bool subprogram =
             last == basic::code::Call || (last == basic::code::Sub && beforeLast != basic::code::Go);
+        if (b == basic::code::UnquotedString && LineNumberDue(last, beforeLast)) {
+            // Where a line number is due, a console stores the digits before
+            // anything but a point as one.
+            const auto item = tokens.subspan(i + 2, tokens[i + 1]);
+            const auto digitsEnd =
+                std::find_if(item.begin(), item.end(), [](std::uint8_t c) { return !basic::IsDigit(char(c)); });
+            if (digitsEnd != item.begin() && (digitsEnd == item.end() || *digitsEnd != '.')) return false;
+        }
         if (subprogram && token && !token->text.empty() && basic::IsLetter(token->text.front())) return false;
         beforeLast = last;
         last = b;
+        // DATA holds its items and the commas between them, and nothing else.
+        if (data && b != basic::code::Comma && b != basic::code::QuotedString && b != basic::code::UnquotedString)
+            return false;
         data |= b == basic::code::Data;
         if (b == basic::code::Rem || b == basic::code::TailRemark) return true;
         if (b == basic::code::UnquotedString && !PlainItem(tokens.subspan(i + 2, tokens[i + 1]), data || subprogram))
@@ -97,24 +120,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     for (const basic::LineView& line : basic::ReadImage(image).lines)
         if (!OnlyNamesOutsideStrings(line.tokens)) return 0;
-    // A typed line has no blank at its end (the console's editor drops it),
-    // and a text line no line break inside.
+    // A text line has no line break inside.
     for (const std::string& line : listing.lines)
-        if (line.back() == ' ' || line.back() == '\t' ||
-            line.find_first_of("\r\n") != std::string::npos)
-            return 0;
-    const std::string text = basic::ListingText(listing);
-    std::vector<basic::ProgramLine> lines;
+        if (line.find_first_of("\r\n") != std::string::npos) return 0;
+    const std::string text = basic::ListingFileText(listing);
+    basic::TokenisedText tokenised;
     try {
-        lines = basic::TokeniseText(text, listing.dialect).lines;
+        tokenised = basic::TokeniseText(text, listing.dialect);
     } catch (const basic::TextError&) {
         return 0; // a listing of what no console stores, such as a name of 16 characters
     }
-    if (lines.size() != listing.lines.size())
+    if (tokenised.lines.size() != listing.lines.size())
         return 0; // a line number twice: the later line replaces the earlier
     try {
-        if (basic::ListingText(basic::ListProgram(basic::BuildImage(lines, 0xFFFF))) != text)
-            std::abort();
+        const auto image = basic::BuildImage(tokenised.lines, tokenised.top.value_or(basic::ConsoleTop));
+        if (basic::ListingFileText(basic::ListProgram(image)) != text) std::abort();
     } catch (const std::length_error&) {
     } catch (const std::exception&) {
         std::abort();

@@ -1,8 +1,8 @@
 # Bash completion of lorvenix-cli, installed where bash-completion loads it
 # from on first use. Completes the sub-commands, each sub-command's options,
-# the values of an option that takes one of a few words (--format, --bits),
-# the TI names of a disk image after IMAGE: and after "disk IMAGE --extract",
-# and file names everywhere else.
+# the values of an option that takes one of a few words (--format, --bits,
+# basic --top), the TI names of a disk image after IMAGE: and after "disk
+# IMAGE --extract", and file names everywhere else.
 # The sub-commands and options are read from the program's own --help, so they
 # are always those of the lorvenix-cli that runs.
 

@@ -8,6 +8,9 @@
 #include <cstdint>
 #include <string>
 
+// The highest level SetLevels takes: CenterLevel + n must stay a byte.
+inline constexpr int MostNoiseLevel = 127;
+
 // A decimal integer (optional sign, digits) within 0..255. Anything else that
 // is no such integer raises ConvertError with the text; a number outside the
 // range raises RangeError.

@@ -19,6 +19,7 @@
 #include <system_error>
 #include <thread>
 #include <type_traits>
+#include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -34,6 +35,36 @@ std::string FormatName(int format) {
     if (sf_command(nullptr, SFC_GET_FORMAT_INFO, &info, sizeof info) != 0 || !info.name)
         return "unknown";
     return info.name;
+}
+
+// What to do with a sound file that cannot be read as it is.
+constexpr const char* RepairAdvice =
+    "convert it to WAV with a sound editor or a tool such as sox, which keeps what can be read, and read that";
+
+// What to do with a header that lies.
+constexpr const char* HeaderAdvice = "import it in a sound editor as raw samples at the rate it was recorded with "
+                                     "(often 44100 per second, 8 bits, mono) and save it as WAV again";
+
+// The sample stream counts in 32 bits.
+constexpr double MostTapeSamples = 2.0e9;
+// More frames than any coding packs into one byte, even of silence.
+constexpr double MostFramesPerByte = 4096;
+
+std::int64_t FileBytes(const std::string& path) {
+    BinaryFile file(path, BinaryFile::Mode::Read);
+    return file.size();
+}
+
+// For a RIFF WAVE header that libsndfile refused: the field no recording has
+// ("0 samples per second", "0 channels"), or empty.
+std::string DamagedWavField(const std::uint8_t* head, std::size_t count) {
+    if (count < 12 || std::memcmp(head, "RIFF", 4) != 0 || std::memcmp(head + 8, "WAVE", 4) != 0) return {};
+    const auto f = wav::ParsePlayFormat(head, count);
+    if (!f || !f->formatChunk) return {};
+    if (f->rate == 0) return "0 samples per second";
+    if (f->channels == 0) return "0 channels";
+    if (f->formatTag == 1 && f->bits == 0) return "0 bits per sample";
+    return {};
 }
 
 bool HasSoundFileMagic(const std::uint8_t* bytes, std::size_t count) {
@@ -173,10 +204,14 @@ SoundFileInput::SoundFileInput(const std::string& path, ChannelChoice choice)
     lib_->file = sf_open(path.c_str(), SFM_READ, &info);
     if (!lib_->file) {
         const std::string reason = sf_strerror(nullptr);
+        const std::string field = DamagedWavField(head, headBytes);
+        if (!field.empty())
+            throw NotSoundFile(path + ": a WAV file whose header is damaged: it gives " + field +
+                               ", which no recording has; " + HeaderAdvice);
         throw NotSoundFile(path +
                            (HasSoundFileMagic(head, headBytes)
-                                ? ": unsupported sample format or damaged header (" + reason + ")"
-                                : ": not a sound file (" + reason + ")"));
+                                ? ": unsupported sample format or damaged header (" + reason + "); " + RepairAdvice
+                                : ": not a sound file (" + reason + "); give a recording (WAV, FLAC, AIFF, Ogg, ...)"));
     }
     channels_ = info.channels;
     rate_ = info.samplerate;
@@ -188,10 +223,17 @@ SoundFileInput::SoundFileInput(const std::string& path, ChannelChoice choice)
                            std::to_string(LowestRate) + " to " + std::to_string(HighestRate) +
                            " Hz are read)");
     if (channels_ < 1) throw NotSoundFile(path + ": no channels");
-    // The sample stream counts in 32 bits.
-    if (double(info.frames) * TapeRate / rate_ > 2.0e9)
-        throw NotSoundFile(path + ": recording too long (more than 2000000000 samples at " +
-                           std::to_string(TapeRate) + " Hz)");
+    if (double(info.frames) * TapeRate / rate_ > MostTapeSamples) {
+        // No coding packs this many samples into so few bytes: the length read from the file is wrong.
+        if (double(info.frames) > double(FileBytes(path)) * MostFramesPerByte)
+            throw NotSoundFile(path + ": the file is cut short or damaged: the length it gives cannot be right "
+                               "for a file of " + std::to_string(FileBytes(path)) +
+                               " bytes; copy it again from where it came from, or " + RepairAdvice);
+        throw NotSoundFile(path + ": the recording lasts " + std::to_string(info.frames / rate_ / 3600) +
+                           " hours or more, longer than a reading takes (" +
+                           std::to_string(std::int64_t(MostTapeSamples)) + " samples at " + std::to_string(TapeRate) +
+                           " Hz, about 12 hours); cut it into parts and read each");
+    }
     tapeSamples_ = std::int64_t(double(info.frames) * TapeRate / rate_ + 0.5);
 
     const auto play = wav::ParsePlayFormat(head, headBytes);
@@ -219,8 +261,16 @@ SoundFileInput::SoundFileInput(const std::string& path, ChannelChoice choice)
     // Whole-file pass for the channel and the gain.
     const ChannelPlan plan = shortSamples_ ? PlanFile<std::int16_t>(path, lib_->file, info.frames, choice, channels_)
                                            : PlanFile<float>(path, lib_->file, info.frames, choice, channels_);
-    if (sf_seek(lib_->file, 0, SEEK_SET) != 0)
-        throw IoError("I/O error: '" + path + "' cannot be read again from its start");
+    if (sf_seek(lib_->file, 0, SEEK_SET) != 0) {
+        // A damaged stream may not seek back: opened anew, it is read from its start all the same.
+        sf_close(std::exchange(lib_->file, nullptr));
+        SF_INFO again{};
+        lib_->file = sf_open(path.c_str(), SFM_READ, &again);
+        if (!lib_->file)
+            throw IoError("I/O error: '" + path + "' is damaged: it could be read through once, but not opened " +
+                          "again (" + sf_strerror(nullptr) + "); " + RepairAdvice);
+        sf_command(lib_->file, SFC_SET_NORM_FLOAT, nullptr, SF_TRUE);
+    }
     channel_ = std::min(plan.channel, channels_ - 1);
     gain_ = plan.gain;
     if (rate_ != TapeRate) lib_->resampler = std::make_unique<Resampler>(rate_, TapeRate);
@@ -262,7 +312,7 @@ void SoundFileInput::refill() {
     const std::size_t got = shortSamples_ ? ReadFrames(lib_->file, shorts_.data(), BlockFrames)
                                           : ReadFrames(lib_->file, frames_.data(), BlockFrames);
     if (got == 0 && sf_error(lib_->file) != SF_ERR_NO_ERROR)
-        throw IoError("I/O error: '" + path_ + "': " + sf_strerror(lib_->file));
+        throw IoError("I/O error: '" + path_ + "' is damaged: " + sf_strerror(lib_->file) + "; " + RepairAdvice);
     if (shortSamples_)
         TakeChannel(shorts_.data(), got, channels_, channel_, gain_, mono_.data());
     else

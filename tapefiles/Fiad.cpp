@@ -47,7 +47,7 @@ std::int64_t LengthFromFileSize(std::int64_t fileSize) {
 }
 
 void FiadWriter::Create(const std::string& folder, const std::string& name) {
-    out_.create(folder + name);
+    out_.create(folder + name, existing_);
     const Header header = NewHeader(name);
     out_.file().write(header.data(), header.size());
 }

@@ -49,7 +49,8 @@ std::int64_t LengthFromFileSize(std::int64_t fileSize);
 // when Finish has completed it; until then an older file stays as it was.
 class FiadWriter {
 public:
-    // Starts the file folder + name and writes the header.
+    // Starts the file folder + name and writes the header; with Existing::Keep (setExisting)
+    // a regular file of that name is never replaced (OutputTaken).
     void Create(const std::string& folder, const std::string& name);
     void AppendRecord(const std::uint8_t* record64);
     // Pads with zeros counted from records x 64, writes the sector count and the
@@ -58,9 +59,12 @@ public:
     // Drops the unfinished file (after an error); an older file of the name stays. Never raises.
     void Abandon() noexcept;
     bool isOpen() const { return out_.isOpen(); }
+    // For every later Create; Replace at first.
+    void setExisting(ReplacementFile::Existing existing) { existing_ = existing; }
 
 private:
     ReplacementFile out_;
+    ReplacementFile::Existing existing_ = ReplacementFile::Existing::Replace;
 };
 
 // Overwrites the first 10 bytes of an existing FIAD file with the name field of newName.

@@ -4,6 +4,7 @@
 #include "StopSignals.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
 #include <random>
@@ -69,10 +70,33 @@ bool WriteAll(int fd, const std::uint8_t* bytes, std::size_t count) {
     return true;
 }
 
+// A hidden name beside path for a file on its way there: "." + its name + kind; a random suffix follows.
+std::string HiddenStem(const std::string& path, const char* kind) {
+    return ExtractFilePath(path) + "." + ExtractFileName(path).substr(0, MaxNamePart) + kind;
+}
+
+// Where the system names an open file by its descriptor, for linkat.
+bool DescriptorsHaveNames() { return ::access("/proc/self/fd", X_OK) == 0; }
+
+std::string DescriptorName(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
+
+// Gives the file from also the name to, replacing nothing: 0, or errno
+// (EEXIST when to exists). A named file loses its old name.
+int LinkWithoutReplacing(const std::string& from, const std::string& to, bool named) {
+    if (!named) return ::linkat(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+    if (errno != EINVAL && errno != ENOSYS) return errno;
+    // A file system without the flag: a hard link is refused as atomically when to exists.
+    if (::link(from.c_str(), to.c_str()) != 0) return errno;
+    ::unlink(from.c_str());
+    return 0;
+}
+
 } // namespace
 
-void ReplacementFile::create(const std::string& target) {
+void ReplacementFile::create(const std::string& target, Existing existing) {
     discard();
+    existing_ = existing;
     const bool standardOutput = target == StandardStreamName;
     target_ = standardOutput ? "standard output" : target;
     replaced_ = standardOutput ? target : FollowLinks(target, target_);
@@ -89,21 +113,18 @@ void ReplacementFile::create(const std::string& target) {
         file_.adopt(stream, target_);
         return;
     }
+    if (exists && existing == Existing::Keep)
+        throw OutputTaken("I/O error: cannot write '" + target_ + "': a file of that name exists, and is kept as it is");
 
-    const std::string stem = ExtractFilePath(replaced_) + "." + ExtractFileName(replaced_).substr(0, MaxNamePart) + ".tmp";
+    const std::string folder = ExtractFileDir(replaced_);
     int fd = -1;
-    for (int attempt = 0; fd < 0 && attempt < NameAttempts; ++attempt) {
-        temporary_ = stem + RandomSuffix();
-        stopsignals::Register(temporary_);
-        fd = ::open(temporary_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0) stopsignals::Forget(temporary_);
-        if (fd < 0 && errno != EEXIST) break;
+    if (DescriptorsHaveNames()) {
+        fd = ::open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+        // Any other failure (no folder, no right to write there) is the target's own.
+        if (fd < 0 && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) RaiseFileError("create", target_, errno);
     }
-    if (fd < 0) {
-        const int err = errno;
-        temporary_.clear();
-        RaiseFileError("create", target_, err);
-    }
+    if (fd < 0) fd = openNamed();
+    unnamed_ = temporary_.empty() ? fd : -1;
     if (exists && ::fchmod(fd, old.st_mode & 07777) != 0) {
         // Permissions the owner cannot give (another owner's file): keep the new file's own.
     }
@@ -117,19 +138,58 @@ void ReplacementFile::create(const std::string& target) {
     file_.adopt(stream, target_);
 }
 
+int ReplacementFile::openNamed() {
+    const std::string stem = HiddenStem(replaced_, ".tmp");
+    int fd = -1;
+    for (int attempt = 0; fd < 0 && attempt < NameAttempts; ++attempt) {
+        temporary_ = stem + RandomSuffix();
+        stopsignals::Register(temporary_);
+        fd = ::open(temporary_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0) stopsignals::Forget(temporary_);
+        if (fd < 0 && errno != EEXIST) break;
+    }
+    if (fd < 0) {
+        const int err = errno;
+        temporary_.clear();
+        RaiseFileError("create", target_, err);
+    }
+    return fd;
+}
+
 void ReplacementFile::commit() {
     if (direct_) {
         commitDirect();
         stopsignals::NoteKept(target_);
     } else {
-        commitRename();
+        commitInPlace();
     }
 }
 
-void ReplacementFile::commitRename() {
+int ReplacementFile::placeReplacing() {
+    if (unnamed_ < 0) return std::rename(temporary_.c_str(), replaced_.c_str()) == 0 ? 0 : errno;
+    const int err = LinkWithoutReplacing(DescriptorName(unnamed_), replaced_, false);
+    if (err != EEXIST) return err;
+    // The old file goes in one rename: the new one is given a hidden name first.
+    const std::string stem = HiddenStem(replaced_, ".new");
+    for (int attempt = 0; attempt < NameAttempts; ++attempt) {
+        const std::string hidden = stem + RandomSuffix();
+        stopsignals::Register(hidden);
+        const int linked = LinkWithoutReplacing(DescriptorName(unnamed_), hidden, false);
+        if (linked == 0) {
+            const int renamed = std::rename(hidden.c_str(), replaced_.c_str()) == 0 ? 0 : errno;
+            if (renamed != 0) ::unlink(hidden.c_str());
+            stopsignals::Forget(hidden);
+            return renamed;
+        }
+        stopsignals::Forget(hidden);
+        if (linked != EEXIST) return linked;
+    }
+    return EEXIST;
+}
+
+void ReplacementFile::commitInPlace() {
     try {
         file_.sync();
-        file_.close();
     } catch (...) {
         discard();
         throw;
@@ -139,18 +199,26 @@ void ReplacementFile::commitRename() {
         // A stop signal waits until the file is in place and noted as kept (or
         // not in place), so that the line it prints says which.
         const stopsignals::HoldStops hold;
-        if (std::rename(temporary_.c_str(), replaced_.c_str()) == 0) {
-            stopsignals::Forget(temporary_);
+        err = existing_ == Existing::Keep
+                  ? LinkWithoutReplacing(unnamed_ >= 0 ? DescriptorName(unnamed_) : temporary_, replaced_, unnamed_ < 0)
+                  : placeReplacing();
+        if (err == 0) {
+            if (!temporary_.empty()) stopsignals::Forget(temporary_);
+            temporary_.clear();
             stopsignals::NoteKept(target_);
-        } else {
-            err = errno;
         }
+    }
+    if (err == EEXIST && existing_ == Existing::Keep) {
+        discard();
+        throw OutputTaken("I/O error: cannot write '" + target_ +
+                          "': a file of that name appeared while this one was made; that file is kept as it is, "
+                          "and this one was not written");
     }
     if (err != 0) {
         discard();
         RaiseFileError("replace", target_, err);
     }
-    temporary_.clear();
+    discard(); // closes the file, whose content is on the disk already
     SyncFolder(replaced_);
 }
 
@@ -188,6 +256,7 @@ void ReplacementFile::discard() noexcept {
         stopsignals::Forget(temporary_);
     }
     temporary_.clear();
+    unnamed_ = -1;
 }
 
 void ReplaceWholeFile(const std::string& target, const void* bytes, std::size_t count) {

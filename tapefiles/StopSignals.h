@@ -1,6 +1,7 @@
-// What a stop signal leaves behind. Every temporary file that an output is
-// written into is registered here while it exists, and every output put in
-// place is counted. InstallStopHandlers makes SIGTERM, SIGINT and SIGHUP
+// What a stop signal leaves behind. Every named temporary file on the way to
+// an output (where the file system has no unnamed ones, or the instant before
+// a file is replaced) is registered here while it exists, and every output
+// put in place is counted. InstallStopHandlers makes SIGTERM, SIGINT and SIGHUP
 // remove the registered temporary files, print one line on stderr that says
 // what was kept, and end the program by the signal (HoldStops defers that
 // over a step that must not be cut); SIGPIPE is ignored, so a

@@ -223,7 +223,7 @@ TEST_F(MainWindowTest, AboutShowsTheFiveLines) {
     ASSERT_TRUE(box.seen);
     EXPECT_EQ(box.text, "Lorvenix V3.1\r\n-----------------------------\r\n\r\n"
                         "Written by the Lorvenix developers\r\n"
-                        "Please report errors to bugs@lorvenix.example");
+                        "Please report errors to " + QString(BugReportAddress));
 }
 
 TEST_F(MainWindowTest, AnErrorInAHandlerIsShownAndTheWindowGoesOn) {

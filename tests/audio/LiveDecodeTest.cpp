@@ -5,14 +5,19 @@
 // to the very same files; --files N ends the recording after N tape files
 // (with the robust decoder: what the exact one finds depends on where in the
 // tape the recording began);
-// SIGTERM finishes the WAV file and keeps the files written so far. The
+// SIGTERM finishes the WAV file and keeps the files written so far; --json
+// gives the live reading's files as a document on stdout, or, for a tape with
+// a record lost, those of the reading again from the WAV file. The
 // delay from a tape file's end in the sound to its file on disk is printed.
 #include "ByteFiles.h"
 #include "ShellRun.h"
+#include "TapeImage.h"
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 #include <thread>
 
 namespace {
@@ -158,6 +163,70 @@ TEST_F(LiveDecodeTest, FilesOptionEndsTheRecordingAfterThatManyFiles) {
     const Bytes wav = ReadAll(recorded());
     ASSERT_GT(wav.size(), 44u);
     EXPECT_EQ(wav[40] | wav[41] << 8 | wav[42] << 16 | wav[43] << 24, int(wav.size() - 44));
+}
+
+// The lines for people go to standard error, the document to standard output.
+TEST_F(LiveDecodeTest, JsonGivesTheFilesOfTheLiveReading) {
+    const std::string recorder = startRecording("--files 1 --exact --json");
+    const std::string player = startPlaying();
+    const bool ended = WaitFor(recorder, tapeSeconds() + 30);
+    Shell(temp, "kill " + player);
+    WaitFor(player);
+    ASSERT_TRUE(ended) << out() << err();
+    const std::string text = out();
+    ASSERT_TRUE(nlohmann::json::accept(text)) << text;
+    const nlohmann::json doc = nlohmann::json::parse(text);
+    EXPECT_EQ(doc["command"], "record");
+    EXPECT_EQ(doc["status"], 0) << doc;
+    EXPECT_EQ(doc["reason"], "ok");
+    ASSERT_EQ(doc["readings"].size(), 1u) << doc;
+    const nlohmann::json& reading = doc["readings"][0];
+    EXPECT_EQ(reading["recordings"], nlohmann::json::array({recorded()}));
+    EXPECT_EQ(reading["decoder"], "exact");
+    EXPECT_FALSE(reading["read_again"]);
+    ASSERT_EQ(reading["files"].size(), 1u) << reading;
+    const nlohmann::json& file = reading["files"][0];
+    EXPECT_EQ(file["path"], temp / "LIVE1");
+    EXPECT_TRUE(file["complete"]);
+    EXPECT_EQ(file["records"].size(), file["header_records"].get<std::size_t>());
+    for (const nlohmann::json& record : file["records"]) EXPECT_EQ(record["state"], "good") << record;
+    // One of the tape's files (the first, unless the sound began late), as it was written.
+    const Bytes written = ReadAll(temp / "LIVE1");
+    EXPECT_TRUE(std::any_of(originals_.begin(), originals_.end(), [&written](const std::string& original) {
+        const Bytes o = ReadAll(original);
+        return written.size() == o.size() && std::equal(written.begin() + 10, written.end(), o.begin() + 10);
+    }));
+    const Bytes err = ReadAll(temp / "record.err");
+    EXPECT_NE(std::string(err.begin(), err.end()).find("LIVE1: "), std::string::npos);
+}
+
+// The live reading leaves the file incomplete, so the WAV file is read again:
+// the document gives that reading's file alone, still incomplete.
+TEST_F(LiveDecodeTest, JsonGivesTheReadingAgainInPlaceOfTheLiveOne) {
+    const std::vector<RecordBytes> records = PatternRecords(3);
+    const RecordBytes other = PatternRecord(9);
+    TapeImage damaged;
+    damaged.noise(22050, 3).leader().count(3, 3).record(records[0]);
+    damaged.copy(records[1], Checksum(records[1]) ^ 0x10).copy(other, Checksum(other) ^ 0x10);
+    damaged.record(records[2]).byte(0).noise(22050, 3);
+    damaged.writeWav(tape());
+    const std::string recorder = startRecording("--seconds 12 --json");
+    startPlaying();
+    WaitFor(recorder);
+    const std::string text = out();
+    ASSERT_TRUE(nlohmann::json::accept(text)) << text;
+    const nlohmann::json doc = nlohmann::json::parse(text);
+    EXPECT_EQ(doc["status"], 1) << doc;
+    EXPECT_EQ(doc["reason"], "files with errors");
+    ASSERT_EQ(doc["readings"].size(), 1u) << doc;
+    const nlohmann::json& reading = doc["readings"][0];
+    EXPECT_TRUE(reading["read_again"]);
+    EXPECT_EQ(reading["decoder"], "robust");
+    EXPECT_EQ(reading["reason"], "files with errors");
+    ASSERT_EQ(reading["files"].size(), 1u) << reading;
+    EXPECT_FALSE(reading["files"][0]["complete"]);
+    EXPECT_EQ(reading["files"][0]["header_records"], 3);
+    EXPECT_EQ(reading["files"][0]["path"], temp / "LIVE1");
 }
 
 TEST_F(LiveDecodeTest, TermFinishesTheRecordingAndKeepsTheFilesWritten) {

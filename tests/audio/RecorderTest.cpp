@@ -309,6 +309,10 @@ TEST_F(Recorder, FullDiskStopsTheRecordingAndSaysSo) {
     EXPECT_FALSE(rec().RecordingToFile());
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0].rfind("Recording stopped: I/O error: cannot write '" + full + "'", 0), 0u) << errors[0];
+    // The cause once, though finishing the file fails for it as well.
+    const std::string cause = "No space left on device";
+    EXPECT_NE(errors[0].find(cause), std::string::npos) << errors[0];
+    EXPECT_EQ(errors[0].find(cause), errors[0].rfind(cause)) << errors[0];
     EXPECT_EQ(audio->ErrorText, errors[0]);
 }
 

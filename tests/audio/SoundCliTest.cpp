@@ -48,6 +48,13 @@ void StopRecording(const TempFolder& temp, const std::string& pid, const char* s
                     pid + "/stat)\" != Z ]; do sleep 0.02; done");
 }
 
+// "00:07": the clock of a sound that lasts seconds.
+std::string PlayedLength(double seconds) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%02d:%02d", int(seconds) / 60, int(seconds) % 60);
+    return text;
+}
+
 // The same TI file but for its TI name, which the Read takes from the host name.
 void ExpectSameFile(const std::string& back, const std::string& original) {
     const Bytes b = ReadAll(back), o = ReadAll(original);
@@ -92,7 +99,10 @@ TEST_P(SoundCliRoute, TapePlayedWhileRecordedReadsBackAsTheSameFiles) {
         Shell(temp, "cd '" + temp.path() + "' && PULSE_SINK=" + sink + " '" + CliPath() + "' play '" + tape + "'");
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     EXPECT_EQ(play.status, 0) << play.err;
-    EXPECT_EQ(play.err, "");
+    EXPECT_EQ(play.err, "lorvenix-cli play: playing '" + tape + "', " + PlayedLength(tapeSeconds) +
+                            "\nlorvenix-cli play: played '" + tape + "' to its end\n");
+    const std::vector<std::string> names = temp.names();
+    EXPECT_EQ(std::count(names.begin(), names.end(), "PLAY.TMP"), 0);
     // It returns when the tape has been played: its samples last this long.
     EXPECT_GT(seconds, tapeSeconds - 0.1);
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
@@ -285,13 +295,45 @@ TEST(SoundCli, PlayOnATerminalShowsItsClockAndItsPositionInTheFile) {
     }
     // Stopped on the way: the line ends where the playback stood.
     const ShellRun stopped = RunOnTerminal(temp, "cd '" + temp.path() + "' && { '" + CliPath() + "' play '" + tape +
-                                                     "' & pid=$!; sleep 1.5; kill -TERM $pid; wait $pid; }");
-    EXPECT_EQ(stopped.status, 0) << stopped.err;
+                                                     "' & pid=$!; sleep 1.5; kill -TERM $pid; wait $pid 2>/dev/null; }");
+    // Ended by the signal, as the shell sees it: 128 + 15 (the shell's own notice of it kept off the terminal).
+    EXPECT_EQ(stopped.status, 143) << stopped.err;
     const std::vector<std::string> redraws = Redraws(stopped.err);
     ASSERT_GE(redraws.size(), 2u) << stopped.err;
     EXPECT_EQ(redraws.back(), "\n");
     EXPECT_EQ(redraws[redraws.size() - 2].find(std::string(32, '#')), std::string::npos) << stopped.err;
     EXPECT_EQ(redraws[redraws.size() - 2].substr(48), " of 00:07") << stopped.err;
+}
+
+// Two plays in one folder at once each play their own sound to its end and
+// leave no file there; a play in a folder where nothing can be written plays
+// all the same; Ctrl-C ends a play as the signal does and says how far it got.
+TEST(SoundCli, PlaysShareNoSpoolAndEndAsTheirSignalDoes) {
+    TempFolder temp;
+    const std::string tape = temp / "tape.wav", stereo = temp / "stereo.wav";
+    ASSERT_EQ(RunCli(temp, "write '" + std::string(LORVENIX_SAMPLE_HELLO) + "' '" + tape + "'").status, 0);
+    WriteStereoSilence(stereo, 44100 * 3);
+    std::filesystem::create_directory(temp / "plays");
+    const ShellRun both = Shell(temp, "cd '" + temp.path() + "/plays' && { '" + CliPath() + "' play '" + tape +
+                                          "' 2>a.err & a=$!; '" + CliPath() + "' play '" + stereo +
+                                          "' 2>b.err; b=$?; wait $a; echo $? $b; cat a.err b.err; rm a.err b.err; }");
+    EXPECT_EQ(both.out.substr(0, both.out.find('\n')), "0 0") << both.out << both.err;
+    EXPECT_NE(both.out.find("played '" + tape + "' to its end"), std::string::npos) << both.out;
+    EXPECT_NE(both.out.find("played '" + stereo + "' to its end"), std::string::npos) << both.out;
+    EXPECT_TRUE(TempFolder::Names(temp / "plays").empty());
+
+    // The current folder is gone: no file can be made in it.
+    const ShellRun gone = Shell(temp, "mkdir '" + (temp / "gone") + "' && cd '" + (temp / "gone") + "' && rmdir '" +
+                                          (temp / "gone") + "' && '" + CliPath() + "' play '" + stereo + "'");
+    EXPECT_EQ(gone.status, 0) << gone.err;
+    EXPECT_NE(gone.err.find("to its end"), std::string::npos) << gone.err;
+
+    const ShellRun stopped = Shell(temp, "{ '" + CliPath() + "' play '" + tape +
+                                             "' & pid=$!; sleep 1.5; kill -INT $pid; wait $pid 2>/dev/null; }");
+    EXPECT_EQ(stopped.status, 130) << stopped.err;
+    EXPECT_NE(stopped.err.find("lorvenix-cli play: stopped by SIGINT (Ctrl-C) after about 00:0"), std::string::npos)
+        << stopped.err;
+    EXPECT_NE(stopped.err.find(" of 00:07 of '" + tape + "'"), std::string::npos) << stopped.err;
 }
 
 } // namespace

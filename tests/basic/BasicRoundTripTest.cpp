@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <tuple>
 
 namespace {
 
@@ -61,6 +62,12 @@ const char* const Programs[] = {
     "210 REM   SPACES, \"QUOTES\" AND PRINT STAY\n"
     "220 PRINT\n"
     "230 PRINT \"A\": : : :\n",
+    // TI BASIC's names with [ ] \\, Extended BASIC's keywords as names, a remark's blank at its end.
+    "10 A[1]=\\B2+_@\n"
+    "20 PI=4*ATN(1)\n"
+    "30 ERROR=MAX(1)+MIN\n"
+    "40 IF NOT(AT=1)THEN 10 ELSE 20\n"
+    "50 REM MAX \n",
 };
 
 const char* const ExtendedPrograms[] = {
@@ -92,6 +99,20 @@ const char* const ExtendedPrograms[] = {
     "210 BREAK 40,50 :: UNBREAK :: GO SUB 520\n"
     "520 RETURN\n"
     "2050 DATA 1,TWO WORDS,3,\"FOUR\"\n",
+    // More of them: a remark's blank at its end, an empty DATA item, line
+    // numbers in a row after THEN and ELSE, a number ending in E, the spacing
+    // of # behind a name, of strings behind names, OR and BEEP, of USING before
+    // a comma and of TO and STEP before (.
+    "100 REM SPIELAUTOMAT \n"
+    "110 DATA ,A,,B,\"\",C,\n"
+    "120 IF A THEN 100 200 300 ELSE 100 200 300\n"
+    "130 X=1.E :: Y=1E+08 :: Z=1.E+99\n"
+    "140 A=B<C>D(E)F^G #H\n"
+    "150 A\"B\" :: \"A\" B\"C\"\n"
+    "160 CALL A\"B\" :: IF A\"B\" OR\"C\" THEN \"D\" BEEP\"E\"\n"
+    "170 PRINT A OR,USING ,:,B\n"
+    "180 FOR JJ=1 TO (MM-1)STEP (2):: NEXT JJ\n"
+    "190 X=1 ! TRAILING BLANKS  \n",
 };
 
 
@@ -143,27 +164,63 @@ struct SavedImage {
 };
 
 // The program images a console saved (the start of a tape record recorded
-// from a console, tests/data/recordings/README.md) and the sample's: the
-// listing goes back in as the same lines at the same top of memory.
+// from a console without a disk controller, tests/data/recordings/README.md)
+// and the sample's: the listing, with its top-of-memory line for the top other
+// than the default, goes back in as the same image.
 TEST(BasicRoundTripTest, ASavedImageListsAndGoesBackInByteForByte) {
     const Bytes sample = ReadAll(LORVENIX_SOURCE_DIR "/samples/HELLO");
     const SavedImage images[] = {
         {"console",
          {0x00, 0x1d, 0x3f, 0xf2, 0x3f, 0xef, 0x3f, 0xff, 0x00, 0x0a, 0x3f, 0xf4, 0x0c, 0x9c, 0xc7, 0x08, 'U', 'U',
           'U', 'U', 'U', 'U', 'U', 'U', 0x00},
-         "10 PRINT \"UUUUUUUU\"\n"},
+         "# top of memory >3FFF\n10 PRINT \"UUUUUUUU\"\n"},
         {"sample", Bytes(sample.begin() + 128, sample.begin() + 128 + 130), nullptr},
     };
     for (const SavedImage& saved : images) {
         SCOPED_TRACE(saved.what);
-        const std::string listing = basic::ListingText(basic::ListProgram(saved.image));
+        const std::string listing = basic::ListingFileText(basic::ListProgram(saved.image));
         if (saved.listing) {
             EXPECT_EQ(listing, saved.listing);
         }
-        const basic::TokenisedText again = basic::TokeniseText(listing);
-        const std::vector<std::uint8_t> image = basic::BuildImage(again.lines, basic::ReadImage(saved.image).top);
+        const std::vector<std::uint8_t> image = basic::TokeniseProgram(listing);
         EXPECT_EQ(image, saved.image);
-        EXPECT_EQ(basic::ListingText(basic::ListProgram(image)), listing);
+        EXPECT_EQ(basic::ListingFileText(basic::ListProgram(image)), listing);
+    }
+}
+
+// Lines of 110 to 210 characters as LIST shows them, such as programs saved
+// by consoles hold (edited longer than they could be typed): each goes in
+// whole, the ones longer than typing takes with a note, and lists back the same.
+TEST(BasicRoundTripTest, LongStoredLinesGoInAndListBackTheSame) {
+    const std::string xb =
+        "100 CALL CLEAR :: CALL SCREEN(2):: FOR I=1 TO 9 :: CALL COLOR(I,16,1):: NEXT I :: DISPLAY AT(1,5):\"SPIELAUTOMAT\" "
+        ":: DISPLAY AT(3,1):\"EINSATZ\" :: ACCEPT AT(3,9)VALIDATE(DIGIT)SIZE(3):E :: IF E<1 OR E>K THEN 100\n"
+        "110 CALL KEY(0,K,S):: IF S=0 THEN 110 ELSE IF K=13 THEN 200 ELSE IF K=32 THEN 300 ELSE IF K=81 THEN 400 ELSE "
+        "CALL SOUND(100,880,0):: CALL HCHAR(24,1,32,32):: GOTO 110\n"
+        "120 PRINT \"NOCH EINMAL\": :\"ODER\";TAB(10);\"ENDE\": : : :: IF A=1 THEN 100 200 300 ELSE 400 :: ! AND SO ON, A "
+        "REMARK THAT RUNS ON TO THE VERY END OF THE LINE\n"
+        "130 A=1 :: B=2 :: C=3 :: D=4\n";
+    const std::string ti =
+        "10 PRINT \"A PROGRAM LINE OF TI BASIC THAT HOLDS A STRING LONGER THAN A LINE CAN BE TYPED, AS AN EDITED LINE "
+        "CAN\";X;Y;Z;A[1]\n"
+        "20 REM " + std::string(140, '*') + "\n";
+    for (const auto& [text, dialect, longLines] :
+         {std::tuple{xb, basic::Dialect::ExtendedBasic, std::vector<int>{100, 110, 120}},
+          std::tuple{ti, basic::Dialect::TiBasic, std::vector<int>{10, 20}}}) {
+        SCOPED_TRACE(text);
+        const basic::TokenisedText tokenised = basic::TokeniseText(text);
+        EXPECT_EQ(tokenised.dialect, dialect);
+        ASSERT_EQ(tokenised.notes.size(), longLines.size()) << testing::PrintToString(tokenised.notes);
+        for (std::size_t i = 0; i < longLines.size(); ++i)
+            EXPECT_EQ(tokenised.notes[i].substr(0, tokenised.notes[i].find(' ', 5)), "line " + std::to_string(longLines[i]));
+        const basic::Listing listing = basic::ListProgram(basic::BuildImage(tokenised.lines));
+        EXPECT_EQ(basic::ListingText(listing), text);
+        for (const std::string& line : listing.lines) {
+            if (line.size() > 100) {
+                EXPECT_GE(line.size(), 110u);
+                EXPECT_LE(line.size(), 210u);
+            }
+        }
     }
 }
 

@@ -27,6 +27,11 @@ std::string List(const Bytes& image, Dialect* dialect = nullptr) {
 
 Bytes Image(std::vector<basic::ProgramLine> lines) { return basic::BuildImage(lines); }
 
+Bytes operator+(Bytes a, const Bytes& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
 TEST(ListerTest, ListsTheSampleProgramExactly) {
     const Bytes image = basic::ReadProgramImage(LORVENIX_SOURCE_DIR "/samples/HELLO");
     EXPECT_EQ(image.size(), 192u); // three records, the program and its zero padding
@@ -74,6 +79,9 @@ TEST(ListerTest, ExtendedBasicTokensAreListedAndNamed) {
     EXPECT_EQ(List(Image({{10, call}, {20, logic}}), &dialect),
               "10 CALL CLEAR :: ACCEPT AT(1,1):A$ ! HI\n20 IF A AND NOT B THEN 10\n");
     EXPECT_EQ(dialect, Dialect::ExtendedBasic);
+    // REM right before ], which TI BASIC would read as a name's.
+    EXPECT_EQ(List(Image({{10, {0x9A, ']', 'X'}}}), &dialect), "10 REM]X\n");
+    EXPECT_EQ(dialect, Dialect::ExtendedBasic);
     // The two colons of TI BASIC's PRINT are listed apart too.
     EXPECT_EQ(List(Image({{10, {0x9C, 0xB5, 0xB5, 'X'}}}), &dialect), "10 PRINT : :X\n");
     EXPECT_EQ(dialect, Dialect::TiBasic);
@@ -94,11 +102,16 @@ TEST(ListerTest, AProtectedProgramIsListedAndSaysSo) {
 struct Habit {
     const char* listed; // the statement as the console lists it
     std::vector<std::uint8_t> tokens;
+    Dialect dialect = Dialect::ExtendedBasic; // the dialect it goes back in as
 };
 
-// The console's LIST of Extended BASIC, with the examples it was seen with:
-// each listed line reads back as the same tokens.
+Bytes Letters(std::string_view text) { return Bytes(text.begin(), text.end()); }
+
+// The console's habits, with the examples and the bytes they were seen with:
+// each line of tokens lists as the console lists it, and the listed line goes
+// back in as the same tokens.
 TEST(ListerTest, ListsAsTheConsoleListsAndTheLineGoesBackIn) {
+    constexpr auto Ti = Dialect::TiBasic;
     const Habit habits[] = {
         // :: right behind ) and ;, else with a blank before; always one after.
         {"CALL KEY(0,K,S):: IF S=0 THEN 100",
@@ -117,31 +130,67 @@ TEST(ListerTest, ListsAsTheConsoleListsAndTheLineGoesBackIn) {
          {0xA2, 0xF0, 0xB7, 0xC8, 1, '4', 0xB3, 0xC8, 1, '2', 0xB6, 0xB5, 0xC7, 8, 'W', 'A', 'E', 'H', 'L', 'E', 'N',
           ':', 0xB5, 0xB5, 0xFC, 0xB7, 0xC8, 1, '4', 0xB6}},
         {"PRINT A;: :B", {0x9C, 'A', 0xB4, 0xB5, 0xB5, 'B'}},
-        // REM and ! followed by what was stored, no blank added; keywords
-        // after ! listed as keywords, bytes after REM as bytes.
-        {"! REM", {0x83, ' ', 0x9A}},
+        {"PRINT : :X", {0x9C, 0xB5, 0xB5, 'X'}, Ti},
+        // REM and ! followed by what was stored, as typed, no blank added;
+        // bytes of 128 to 255 are the user's characters.
+        {"! REM", {0x83, 0x20, 0x52, 0x45, 0x4D}},
         {"A :: !B :: C", {'A', 0x82, 0x83, 'B', ' ', ':', ':', ' ', 'C'}},
-        {"!PRINT\"PRINT\"PRINT\"PRINT", {0x83, 0x9C, '"', 0x9C, '"', 0x9C, '"', 0x9C}},
+        {"!PRINT\"PRINT\"PRINT\"PRINT", Bytes{0x83} + Letters("PRINT\"PRINT\"PRINT\"PRINT")},
+        {"! IF THEN 100 ELSE CALL CLEAR", Bytes{0x83} + Letters(" IF THEN 100 ELSE CALL CLEAR")},
+        {"X=1 ! ELSE = SONST", Bytes{'X', 0xBE, 0xC8, 1, '1', 0x83} + Letters(" ELSE = SONST")},
+        {"!\x80OPEN", Bytes{0x83, 0x80} + Letters("OPEN")},
         {"REM    A  B  C", {0x9A, ' ', ' ', ' ', ' ', 'A', ' ', ' ', 'B', ' ', ' ', 'C'}},
         {"REM +", {0x9A, ' ', '+'}},
         {"REM+", {0x9A, '+'}},
         {"REM PRINT\x9C", {0x9A, ' ', 'P', 'R', 'I', 'N', 'T', 0x9C}},
-        {"! IF THEN 100 ELSE CALL CLEAR",
-         {0x83, ' ', 0x84, ' ', 0xB0, ' ', '1', '0', '0', ' ', 0x81, ' ', 0x9D, ' ', 'C', 'L', 'E', 'A', 'R'}},
-        {"X=1 ! ELSE = SONST", {'X', 0xBE, 0xC8, 1, '1', 0x83, ' ', 0x81, ' ', '=', ' ', 'S', 'O', 'N', 'S', 'T'}},
-        {"!\x80OPEN", {0x83, 0x80, 0x9F}}, // a character of 128 and the keyword OPEN
-        // A unary minus after TO or STEP has a blank before it.
+        {"REM SPIELAUTOMAT ", Bytes{0x9A} + Letters(" SPIELAUTOMAT "), Ti},
+        // A blank between a name and #.
+        {"A=B<C>D(E)F^G #H", {'A', 0xBE, 'B', 0xBF, 'C', 0xC0, 'D', 0xB7, 'E', 0xB6, 'F', 0xC5, 'G', 0xFD, 'H'}},
+        {"PRINT #1:A", {0x9C, 0xFD, 0xC8, 1, '1', 0xB5, 'A'}, Ti},
+        // A quoted string directly behind a name, OR and BEEP; behind THEN with a blank.
+        {"A\"B\" :: \"A\" B\"C\"", {'A', 0xC7, 1, 'B', 0x82, 0xC7, 1, 'A', 'B', 0xC7, 1, 'C'}},
+        {"A\"B\" OR\"C\" THEN \"D\" BEEP\"E\"",
+         {'A', 0xC7, 1, 'B', 0xBA, 0xC7, 1, 'C', 0xB0, 0xC7, 1, 'D', 0xEE, 0xC7, 1, 'E'}},
+        {"CALL A\"B\"", {0x9D, 0xC8, 1, 'A', 0xC7, 1, 'B'}},
+        {"PRINT 1 \"B\" AND \"C\"", {0x9C, 0xC8, 1, '1', 0xC7, 1, 'B', 0xBB, 0xC7, 1, 'C'}},
+        // A blank after USING before a comma.
+        {"PRINT A OR,USING ,:,B", {0x9C, 'A', 0xBA, 0xB3, 0xED, 0xB3, 0xB5, 0xB3, 'B'}},
+        // A blank after TO and STEP before ( and a unary minus.
+        {"FOR JJ=1 TO (MM-1)", {0x8C, 'J', 'J', 0xBE, 0xC8, 1, '1', 0xB1, 0xB7, 'M', 'M', 0xC2, 0xC8, 1, '1', 0xB6}},
         {"FOR J=15 TO -15 STEP -2",
          {0x8C, 'J', 0xBE, 0xC8, 2, '1', '5', 0xB1, 0xC2, 0xC8, 2, '1', '5', 0xB2, 0xC2, 0xC8, 1, '2'}},
+        {"FOR I=A TO B STEP (C)", {0x8C, 'I', 0xBE, 'A', 0xB1, 'B', 0xB2, 0xB7, 'C', 0xB6}, Ti},
         {"FOR J=1 TO N-1", {0x8C, 'J', 0xBE, 0xC8, 1, '1', 0xB1, 'N', 0xC2, 0xC8, 1, '1'}},
+        // An empty DATA item: nothing stored, nothing listed.
+        {"DATA ,A,,B,\"\",C,", {0x93, 0xB3, 0xC8, 0x01, 0x41, 0xB3, 0xB3, 0xC8, 0x01, 0x42, 0xB3, 0xC7, 0x00, 0xB3,
+                                0xC8, 0x01, 0x43, 0xB3}, Ti},
+        // Line numbers in a row after THEN and ELSE.
+        {"IF A THEN 100 200 300 ELSE 100 200 300",
+         {0x84, 'A', 0xB0, 0xC9, 0, 100, 0xC9, 0, 200, 0xC9, 0x01, 0x2C, 0x81, 0xC9, 0, 100, 0xC9, 0, 200, 0xC9, 0x01, 0x2C}, Ti},
+        // Numbers ending in E, and with a signed exponent; a sign after a
+        // number ending in E is parted from it, or it would read back as its exponent's.
+        {"X=1.E +1E+08-1.E+99",
+         Bytes{'X', 0xBE, 0xC8, 3} + Letters("1.E") + Bytes{0xC1, 0xC8, 5} + Letters("1E+08") + Bytes{0xC2, 0xC8, 6} +
+             Letters("1.E+99"), Ti},
+        // TI BASIC's names with [ ] \\ and digits after them.
+        {"A[1]=B\\2", {0x41, 0x5B, 0x31, 0x5D, 0xBE, 'B', '\\', '2'}, Ti},
     };
     for (const Habit& h : habits) {
         SCOPED_TRACE(h.listed);
         Dialect dialect = Dialect::TiBasic;
         const std::string listed = basic::ListLine({10, h.tokens}, dialect);
         EXPECT_EQ(listed, h.listed);
-        EXPECT_EQ(basic::TokeniseStatement(listed, Dialect::ExtendedBasic), h.tokens);
+        EXPECT_EQ(basic::TokeniseStatement(listed, h.dialect), h.tokens);
     }
+}
+
+// Keyword tokens after ! (in images made by other means than typing) are
+// listed as their keywords.
+TEST(ListerTest, KeywordTokensAfterTheTailRemarkAreListedAsKeywords) {
+    Dialect dialect = Dialect::TiBasic;
+    const Bytes tokens = {0x83, 0x9C, '"', 0x9C, ' ', 0x84, 0xB0, 0xD6};
+    EXPECT_EQ(basic::ListLine({10, tokens}, dialect), "!PRINT\"PRINT IFTHENCHR$");
+    EXPECT_EQ(dialect, Dialect::ExtendedBasic);
 }
 
 TEST(ListerTest, LinesComeInAscendingOrderWhateverTheTableSays) {

@@ -61,7 +61,7 @@ TEST(BasicCliTest, RefusesWhatIsNotAProgramOrNotTiBasic) {
     r = RunCli(temp, "basic --dialect basic '" + text + "' '" + (temp / "GAME") + "'");
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.err, "lorvenix-cli basic: " + text +
-                         ": line 20 (text line 2): ACCEPT is an Extended BASIC keyword; TI BASIC does not have it\n");
+                         ": line 20 (text line 2): ACCEPT as a statement is Extended BASIC; in TI BASIC ACCEPT is only a name\n");
     EXPECT_FALSE(std::filesystem::exists(temp / "GAME"));
     // A blank inside a name, which the console would close up.
     WriteAll(text, {'1', ' ', 'R', 'P', 'T', ' ', '$', '2', '\n'});
@@ -98,10 +98,10 @@ TEST(BasicCliTest, AnExtendedBasicTextIsTokenisedAsSuchAndSaysWhy) {
     WriteAll(temp / "menu.xb", Text(listing));
     ShellRun r = RunCli(temp, "basic '" + (temp / "menu.xb") + "' '" + (temp / "big.fiad") + "'");
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out, (temp / "big.fiad") + ": Extended BASIC program, 2 lines, 94 bytes\n");
+    EXPECT_EQ(r.out, (temp / "big.fiad") + ": Extended BASIC program, 2 lines, 97 bytes\n");
     EXPECT_EQ(r.err, "lorvenix-cli basic: " + (temp / "menu.xb") +
                          " is Extended BASIC: line 10 (text line 1): :: outside PRINT and DISPLAY is Extended BASIC's "
-                         "statement separator; TI BASIC does not have it (--dialect basic reads it as TI BASIC)\n"
+                         "statement separator; TI BASIC does not have it\n"
                          "lorvenix-cli basic: " + (temp / "big.fiad") + " has the TI name BIG\n");
     EXPECT_EQ(TiName(ReadAll(temp / "big.fiad")), "BIG       ");
     r = RunCli(temp, "list '" + (temp / "big.fiad") + "'");
@@ -146,23 +146,63 @@ TEST(BasicCliTest, AProgramFromATapeGoesBackInAsItsListing) {
     EXPECT_EQ(r.out, listing);
 }
 
-// PI, a name in TI BASIC and a function in Extended BASIC: the note says
-// how to have it read as TI BASIC, and --dialect basic does.
+// PI and ERROR, names in TI BASIC and keywords in Extended BASIC: the text
+// is TI BASIC, the words stored as names; --dialect xb makes them keywords.
 TEST(BasicCliTest, AWordOfExtendedBasicIsANameInTiBasic) {
     TempFolder temp;
-    WriteAll(temp / "pi.bas", Text("10 PI=4*ATN(1)\n20 PRINT PI\n"));
-    ShellRun r = RunCli(temp, "basic '" + (temp / "pi.bas") + "' '" + (temp / "PI") + "'");
+    const std::string listing = "10 PI=4*ATN(1)\n20 ERROR=5\n30 PRINT PI;ERROR\n";
+    WriteAll(temp / "pi.bas", Text(listing));
+    for (const char* dialect : {"", "--dialect basic "}) {
+        ShellRun r = RunCli(temp, "basic " + std::string(dialect) + "'" + (temp / "pi.bas") + "' '" + (temp / "PI") + "'");
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.err, "lorvenix-cli basic: " + (temp / "PI") + " has the TI name PI\n");
+        EXPECT_EQ(r.out, (temp / "PI") + ": TI BASIC program, 3 lines, 57 bytes\n");
+        r = RunCli(temp, "list '" + (temp / "PI") + "'");
+        EXPECT_EQ(r.out, listing);
+        EXPECT_EQ(r.err, (temp / "PI") + ": TI BASIC program, 3 lines\n");
+    }
+    ShellRun r = RunCli(temp, "basic --dialect xb '" + (temp / "pi.bas") + "' '" + (temp / "PI") + "'");
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(r.err.find("PI is an Extended BASIC keyword; TI BASIC does not have it (--dialect basic reads it as "
-                         "TI BASIC)\n"),
-              std::string::npos)
-        << r.err;
-    r = RunCli(temp, "basic --dialect basic '" + (temp / "pi.bas") + "' '" + (temp / "PI") + "'");
+    EXPECT_EQ(r.out, (temp / "PI") + ": Extended BASIC program, 3 lines, 47 bytes\n");
+}
+
+// The top of memory: 37D7 by default, 3FFF by --top; a listing of an image
+// whose top is not the default says it in its first line, and goes back in
+// at that top; --top has the last word.
+TEST(BasicCliTest, TheTopOfMemoryIsKeptFromListingToText) {
+    TempFolder temp;
+    ShellRun r = RunCli(temp, "basic --top 3FFF '" + Samples + "hello.bas' '" + (temp / "HI") + "'");
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out, (temp / "PI") + ": TI BASIC program, 2 lines, 36 bytes\n");
-    r = RunCli(temp, "list '" + (temp / "PI") + "'");
-    EXPECT_EQ(r.out, "10 PI=4*ATN(1)\n20 PRINT PI\n");
-    EXPECT_EQ(r.err, (temp / "PI") + ": TI BASIC program, 2 lines\n");
+    Bytes file = ReadAll(temp / "HI"), sample = ReadAll(Samples + "HELLO");
+    EXPECT_EQ(Bytes(file.begin() + 128 + 6, file.begin() + 128 + 8), (Bytes{0x3F, 0xFF}));
+    r = RunCli(temp, "list '" + (temp / "HI") + "'");
+    EXPECT_EQ(r.status, 0) << r.err;
+    const Bytes text = ReadAll(Samples + "hello.bas");
+    EXPECT_EQ(r.out, "# top of memory >3FFF\n" + std::string(text.begin(), text.end()));
+    WriteAll(temp / "hi.bas", Text(r.out));
+    r = RunCli(temp, "basic --name HI '" + (temp / "hi.bas") + "' '" + (temp / "AGAIN") + "'");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(ReadAll(temp / "AGAIN"), file);
+    r = RunCli(temp, "basic --top 37d7 '" + (temp / "hi.bas") + "' '" + (temp / "HELLO") + "'");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(ReadAll(temp / "HELLO"), sample);
+    EXPECT_EQ(RunCli(temp, "basic --top 4000 '" + (temp / "hi.bas") + "' '" + (temp / "X") + "'").status, 2);
+    EXPECT_FALSE(std::filesystem::exists(temp / "X"));
+}
+
+// A line longer than the console takes typed goes in, with a note naming it.
+TEST(BasicCliTest, ALongLineGoesInWithANote) {
+    TempFolder temp;
+    const std::string listing = "10 PRINT \"" + std::string(150, 'A') + "\"\n20 END\n";
+    WriteAll(temp / "long.bas", Text(listing));
+    ShellRun r = RunCli(temp, "basic '" + (temp / "long.bas") + "' '" + (temp / "LONG") + "'");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "lorvenix-cli basic: " + (temp / "long.bas") +
+                         ": line 10 (text line 1): 159 characters typed at the fewest, more than the 112 the console "
+                         "takes typed in one line; stored as a line edited longer\n"
+                         "lorvenix-cli basic: " + (temp / "LONG") + " has the TI name LONG\n");
+    r = RunCli(temp, "list '" + (temp / "LONG") + "'");
+    EXPECT_EQ(r.out, listing);
 }
 
 TEST(BasicCliTest, TheTiNameIsMadeOfTheFileName) {

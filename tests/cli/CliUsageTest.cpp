@@ -41,6 +41,20 @@ TEST_P(CliUsageTest, StatusAndOutput) {
     }
 }
 
+// Every sub-command's help ends with its exit statuses, and says whether "no tape file" can end it.
+TEST(CliHelpTest, EverySubCommandStatesItsExitStatuses) {
+    TempFolder temp;
+    for (const char* command : {"read", "write", "doad", "record", "play", "devices", "convert", "list", "basic", "disk"}) {
+        SCOPED_TRACE(command);
+        const ShellRun r = RunCli(temp, std::string(command) + " --help");
+        EXPECT_EQ(r.status, 0);
+        const std::size_t at = r.out.find("Exit status: 0 ");
+        ASSERT_NE(at, std::string::npos) << r.out;
+        EXPECT_NE(r.out.find("no tape file", at), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find("2 bad usage", at), std::string::npos) << r.out;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Table, CliUsageTest,
     ::testing::Values(
@@ -50,10 +64,12 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"read --help", 0, "Usage: lorvenix-cli read [OPTIONS] WAV...", ""},
         UsageCase{"--help read", 0, "--noise", ""},
         UsageCase{"write -h", 0, "Usage: lorvenix-cli write [OPTIONS] FIAD WAV", ""},
-        UsageCase{"doad --help", 0, ExitHelp, ""},
+        UsageCase{"doad --help", 0, "Exit status: 0 the disk image was written; 2 bad usage", ""},
         UsageCase{"convert --help", 0, "Usage: lorvenix-cli convert [OPTIONS] IN OUT", ""},
         UsageCase{"record --help", 0, "Usage: lorvenix-cli record [OPTIONS] WAV", ""},
-        UsageCase{"play --help", 0, ExitHelp, ""},
+        UsageCase{"play --help", 0, "Exit status: 0 the file was played to its end; 1 the playback ended early", ""},
+        UsageCase{"read --help", 0, "no tape file was found in a recording", ""},
+        UsageCase{"record --help", 0, "1 with --decode: a tape file failed, or no tape file was found", ""},
         UsageCase{"list --help", 0, "Usage: lorvenix-cli list [OPTIONS] FILE", ""},
         UsageCase{"basic --help", 0, "Usage: lorvenix-cli basic [OPTIONS] TEXT OUT", ""},
         UsageCase{"", 2, "", "Usage: lorvenix-cli [OPTIONS] SUBCOMMAND"},
@@ -80,13 +96,17 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"record x.wav --files 2", 2, "", "--fiad, --exact, --files and --force go with --decode"},
         UsageCase{"record x.wav --decode --files 0", 2, "", "--files"},
         UsageCase{"record x.wav --decode --fiad no-such-folder/X", 2, "",
-                  "lorvenix-cli record: there is no folder 'no-such-folder' for the files of --decode"},
+                  "lorvenix-cli record: there is no folder 'no-such-folder' for 'no-such-folder/X1'; make the folder "
+                  "first"},
         UsageCase{"play", 2, "", "FILE is required\nUsage: lorvenix-cli play"},
         UsageCase{"devices --bogus", 2, "", "--bogus\nUsage: lorvenix-cli devices"},
         UsageCase{"list", 2, "", "FILE is required\nUsage: lorvenix-cli list"},
         UsageCase{"basic a.bas", 2, "", "OUT is required\nUsage: lorvenix-cli basic"},
-        UsageCase{"read absent.wav", 2, "", "Wav File not found"},
-        UsageCase{"write absent out.wav", 2, "", "File 'absent' does not exists!"},
+        UsageCase{"read absent.wav", 2, "",
+                  "lorvenix-cli read: cannot open 'absent.wav': No such file or directory; give the path of a "
+                  "recording"},
+        UsageCase{"write absent out.wav", 2, "",
+                  "lorvenix-cli write: cannot open 'absent': No such file or directory; give the path of a TI file"},
         UsageCase{"doad disk.dsk absent", 2, "", "absent"},
         UsageCase{"convert absent out --format tifiles", 2, "", "cannot open 'absent'"}));
 

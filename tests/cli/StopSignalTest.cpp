@@ -2,10 +2,14 @@
 // no temporary file stays behind, every output that does stay is complete,
 // and the line on stderr says what was kept. Each run is stopped after
 // another delay, so the signals fall before, during and after the outputs.
+// SIGKILL and signals the program has no handler for (SIGUSR1, SIGALRM) leave
+// no temporary file either: the outputs have no name until they are finished.
+#include "RepeatedTape.h"
 #include "ShellRun.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <regex>
@@ -31,17 +35,7 @@ Bytes BigFiad() {
 // A recording of copies tape files of 255 records, one after the other.
 void WriteLongTape(const TempFolder& temp, const std::string& wav, int copies) {
     WriteAll(temp / "BIG", BigFiad());
-    ASSERT_EQ(RunCli(temp, "write '" + (temp / "BIG") + "' '" + (temp / "one.wav") + "'").status, 0);
-    const Bytes one = ReadAll(temp / "one.wav");
-    Bytes tape(one.begin(), one.begin() + 44);
-    for (int i = 0; i < copies; ++i) tape.insert(tape.end(), one.begin() + 44, one.end());
-    const std::uint32_t data = std::uint32_t(tape.size() - 44);
-    for (int b = 0; b < 4; ++b) {
-        tape[4 + b] = std::uint8_t((data + 36) >> (8 * b));
-        tape[40 + b] = std::uint8_t(data >> (8 * b));
-    }
-    WriteAll(wav, tape);
-    fs::remove(temp / "one.wav");
+    WriteRepeatedTape(temp, temp / "BIG", wav, copies);
 }
 
 struct Stopped {
@@ -132,6 +126,44 @@ TEST(StopSignalTest, WriteStoppedAtAnyMomentLeavesTheOldFileOrTheNewOne) {
             EXPECT_EQ(now, (Bytes{1, 2, 3})) << s.err;
         }
     }
+}
+
+// Every name in folder that is not one of kept: what an output on its way left behind.
+std::vector<std::string> LeftOver(const std::string& folder, const std::vector<std::string>& kept) {
+    std::vector<std::string> left;
+    for (const std::string& name : TempFolder::Names(folder))
+        if (std::find(kept.begin(), kept.end(), name) == kept.end()) left.push_back(name);
+    return left;
+}
+
+TEST(StopSignalTest, KilledOrUnhandledSignalsLeaveNoTemporaryFile) {
+    TempFolder temp;
+    WriteLongTape(temp, temp / "long.wav", 3);
+    WriteAll(temp / "BIG", BigFiad());
+    fs::create_directory(temp / "out");
+    const struct {
+        const char* name;
+        int number;
+    } signals[] = {{"KILL", 9}, {"USR1", 10}, {"ALRM", 14}};
+    int cut = 0;
+    for (const auto& signal : signals) {
+        for (int delay : {10, 40, 80, 150}) {
+            SCOPED_TRACE(std::string(signal.name) + " after " + std::to_string(delay) + " ms");
+            const Stopped r = RunAndStop(temp, "read --force '" + (temp / "long.wav") + "' --fiad '" + (temp / "out/T") + "'",
+                                         signal.name, delay);
+            EXPECT_TRUE(r.status == 0 || r.status == 128 + signal.number) << r.status;
+            EXPECT_EQ(LeftOver(temp / "out", {"T1", "T2", "T3"}), std::vector<std::string>{});
+            for (const std::string& name : TempFolder::Names(temp / "out"))
+                EXPECT_EQ(fs::file_size(temp / ("out/" + name)), BigFiadSize) << name;
+            const Stopped w = RunAndStop(temp, "write '" + (temp / "BIG") + "' '" + (temp / "out/tape.wav") + "'",
+                                         signal.name, delay / 4);
+            EXPECT_TRUE(w.status == 0 || w.status == 128 + signal.number) << w.status;
+            EXPECT_EQ(LeftOver(temp / "out", {"T1", "T2", "T3", "tape.wav"}), std::vector<std::string>{});
+            cut += (r.status != 0) + (w.status != 0);
+            for (const std::string& name : TempFolder::Names(temp / "out")) fs::remove(temp / ("out/" + name));
+        }
+    }
+    EXPECT_GT(cut, 0) << "no signal came while a read or a write ran";
 }
 
 } // namespace

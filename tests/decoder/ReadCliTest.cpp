@@ -81,10 +81,11 @@ TEST_F(ReadCliTest, BadUsageAndInputOutputErrors) {
     EXPECT_EQ(run("").status, 2);
     r = run("'" + (temp / "absent.wav") + "'");
     EXPECT_EQ(r.status, 2);
-    EXPECT_NE(r.err.find("Wav File not found"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("cannot open '" + (temp / "absent.wav") + "': No such file or directory"), std::string::npos)
+        << r.err;
     r = run(file + " --fiad '" + (temp / "no/such/folder/T") + "'");
     EXPECT_EQ(r.status, 2);
-    EXPECT_NE(r.err.find("I/O error"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("there is no folder '" + (temp / "no/such/folder") + "'"), std::string::npos) << r.err;
 }
 
 // Without --fiad each WAV file's tape files lie beside it, named after it;

@@ -61,6 +61,7 @@ lorvenix-cli disk $S/games.dsk --extract 	HELLO
 lorvenix-cli disk --extract 	
 lorvenix-cli read --channel 	left mix right
 lorvenix-cli read --format=	fiad tifiles
+lorvenix-cli basic --top 	37D7 3FFF
 lorvenix-cli read --report $S/game.b	$S/game.bas
 lorvenix-cli write $S/gam	$S/game.bas $S/games.dsk
 lorvenix-cli write $S/games.dsk:	HELLO

@@ -40,7 +40,7 @@ TEST(ReplacementFileTest, CommitPutsTheWholeNewContentInPlace) {
     out.file().seek(1);
     out.file().write("B", 1);
     EXPECT_EQ(ReadAll(target), (Bytes{1, 2, 3})); // untouched until the commit
-    EXPECT_EQ(dir.names().size(), 2u);
+    EXPECT_EQ(dir.names(), Names{"keep.dsk"});      // the new content has no name yet
     out.commit();
     EXPECT_EQ(ReadAll(target), (Bytes{'a', 'B', 'c', 'd', 'e', 'f'}));
     EXPECT_EQ(dir.names(), Names{"keep.dsk"});
@@ -77,6 +77,44 @@ TEST(ReplacementFileTest, ALinkStaysAndTheFileItPointsToIsReplaced) {
     EXPECT_TRUE(std::filesystem::is_symlink(dir / "lorvenix.ini"));
     EXPECT_EQ(ReadAll(dir / "real/lorvenix.ini"), (Bytes{'n', 'e', 'w'}));
     EXPECT_EQ(TempFolder::Names(dir.path() + "/real"), Names{"lorvenix.ini"});
+}
+
+// Without replacing: a file of the target's name, there at the start or made
+// by someone else while the output is written, is kept byte for byte, the
+// refusal says so, and nothing else is left in the folder.
+TEST(ReplacementFileTest, KeepNeverReplacesAFileThatIsThereOrAppears) {
+    TempFolder dir;
+    const std::string target = dir / "S1";
+    WriteAll(target, {4, 5});
+    EXPECT_EQ(ErrorOf([&] { ReplacementFile out(target, ReplacementFile::Existing::Keep); }),
+              "I/O error: cannot write '" + target + "': a file of that name exists, and is kept as it is");
+    std::filesystem::remove(target);
+
+    ReplacementFile out(target, ReplacementFile::Existing::Keep);
+    out.file().write("mine", 4);
+    WriteAll(target, {7, 7, 7}); // another process, the same name
+    try {
+        out.commit();
+        ADD_FAILURE() << "the file that appeared was replaced";
+    } catch (const OutputTaken& taken) {
+        EXPECT_EQ(std::string(taken.what()), "I/O error: cannot write '" + target +
+                                                 "': a file of that name appeared while this one was made; that "
+                                                 "file is kept as it is, and this one was not written");
+    }
+    EXPECT_EQ(ReadAll(target), (Bytes{7, 7, 7}));
+    EXPECT_EQ(dir.names(), Names{"S1"});
+
+    // With nothing there it is put in place as any output; replacing, the other file goes.
+    ReplacementFile fresh(dir / "S2", ReplacementFile::Existing::Keep);
+    fresh.file().write("new", 3);
+    fresh.commit();
+    EXPECT_EQ(ReadAll(dir / "S2"), (Bytes{'n', 'e', 'w'}));
+    ReplacementFile forced(target);
+    forced.file().write("forced", 6);
+    WriteAll(target, {8});
+    forced.commit();
+    EXPECT_EQ(ReadAll(target), (Bytes{'f', 'o', 'r', 'c', 'e', 'd'}));
+    EXPECT_EQ(dir.names(), (Names{"S1", "S2"}));
 }
 
 TEST(ReplacementFileTest, FailuresNameTheTargetAndTheCause) {
