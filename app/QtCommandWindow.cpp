@@ -2,8 +2,10 @@
 
 #include "QtCommandWindow.h"
 
+#include "ElidedLabel.h"
 #include "FileGrid.h"
 #include "MonitorImage.h"
+#include "SessionEnd.h"
 #include "TForm1.h"
 
 #include <QCoreApplication>
@@ -23,8 +25,7 @@ QString Q(const std::string& text) { return QString::fromStdString(text); }
 SharedFlags& QtCommandWindow::flags() { return form_.flags; }
 
 void QtCommandWindow::setStatusCaption(const std::string& text) {
-    form_.LabStatus->setText(Q(text));
-    form_.LabStatus->adjustSize(); // the label grows with its caption
+    form_.LabStatus->setCaption(Q(text));
 }
 
 std::string QtCommandWindow::statusCaption() const { return form_.LabStatus->text().toStdString(); }
@@ -56,11 +57,14 @@ void QtCommandWindow::processPendingEvents() {
 }
 
 void QtCommandWindow::showMessage(const std::string& text) {
+    if (form_.endingBySignal()) return ReportWithoutBox(text);
     QMessageBox box(QMessageBox::NoIcon, "Lorvenix", Q(text), QMessageBox::Ok, &form_);
     box.exec();
 }
 
+// Once the program ends by a signal, a question is answered No: nothing more is risked.
 bool QtCommandWindow::askYesNo(const std::string& text) {
+    if (form_.endingBySignal()) return false;
     return QMessageBox::warning(&form_, "Confirm", Q(text), QMessageBox::Yes | QMessageBox::No,
                                 QMessageBox::Yes) == QMessageBox::Yes;
 }

@@ -6,7 +6,9 @@
 // buffer is drawn when several arrive while the window is busy. With
 // "Decode while recording" every buffer is also queued there and fed on the
 // window's thread to a live reading, which logs and lists each tape file as
-// Read does, as soon as it ends.
+// Read does, as soon as it ends; the main Stop then ends the recording too.
+// Every Stop of a recording says in the status line and the history where
+// the recording was kept.
 
 #include "TForm1.h"
 
@@ -28,6 +30,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <utility>
 
 void TForm1::CreateAudio() {
     Audio1 = std::make_unique<TAudio>(*soundService_, messageHost_);
@@ -74,7 +77,9 @@ void TForm1::ButRecordClick() {
     if (!Audio1->Recorder().Start()) {
         AddMemoLine(Audio1->ErrorText);
         FinishLiveReading();
+        return;
     }
+    recordingTo_ = name;
 }
 
 void TForm1::StartLiveReading(const std::string& recording) {
@@ -93,7 +98,7 @@ void TForm1::FeedLiveReading() {
 }
 
 void TForm1::FinishLiveReading() {
-    if (!liveReading_) return;
+    if (!liveReading_) return SayRecordingStopped();
     liveSamples_.close();
     if (liveReading_->busy()) {
         // Stop came from inside the decoding (its wait for Continue, say): it ends once that has returned.
@@ -103,8 +108,16 @@ void TForm1::FinishLiveReading() {
     FeedLiveReading();
     RunningCommand running(*this);
     liveReading_->finish();
+    SayRecordingStopped();
     if (liveReading_->wantsWholeRead()) window_.addHistoryLine(ReadRecordingForMore);
     liveReading_.reset();
+}
+
+void TForm1::SayRecordingStopped() {
+    if (recordingStopped_.empty()) return;
+    window_.setStatusCaption(recordingStopped_);
+    window_.addHistoryLine(recordingStopped_);
+    recordingStopped_.clear();
 }
 
 void TForm1::Audio1Record(const RecordedSamples& LP) {
@@ -127,9 +140,16 @@ void TForm1::Audio1Record(const RecordedSamples& LP) {
     canvas.repaint();
 }
 
-void TForm1::Button4Click() {
+void TForm1::Button4Click() { StopRecording("Recording"); }
+
+void TForm1::StopRecording(const std::string& stopped) {
     Audio1->Player().Stop();
+    const std::optional<std::string> recording = std::exchange(recordingTo_, std::nullopt);
     if (!Audio1->Recorder().Stop()) AddMemoLine(Audio1->ErrorText);
+    if (recording)
+        recordingStopped_ = stopped + " stopped; " +
+                            (recording->empty() ? std::string("nothing was kept: no WAV file name was given")
+                                                : "the recording is kept in '" + *recording + "'");
     EnableAudioControls(true);
     FinishLiveReading();
 }
@@ -153,6 +173,7 @@ void TForm1::EndSession() { Audio1->Shutdown(); }
 void TForm1::InstallSessionEnd() {
     sessionEnd_ = std::make_unique<SessionEnd>(
         [this] {
+            endingBySignal_ = true;
             EndSession();
             // A box open now holds its own event loop, perhaps inside the start
             // before the program's loop runs: it ends first, and the window

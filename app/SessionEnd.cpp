@@ -9,6 +9,7 @@
 #include <QSocketNotifier>
 
 #include <csignal>
+#include <iostream>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -60,3 +61,5 @@ void CloseOpenBoxes() {
         }
     }
 }
+
+void ReportWithoutBox(const std::string& text) { std::cerr << "lorvenix: " << text << std::endl; }

@@ -3,12 +3,14 @@
 // signal handlers only write a byte to a pipe; the action runs later on the
 // window's thread, from the event loop, where it may stop the sound devices
 // and finish a recording. That event loop may be a message box's or a
-// question's own: CloseOpenBoxes ends them, so the program can end too.
+// question's own: CloseOpenBoxes ends them, so the program can end too, and
+// from then on no box opens: what one would say goes to standard error.
 #pragma once
 
 #include <QObject>
 
 #include <functional>
+#include <string>
 
 class QSocketNotifier;
 
@@ -29,3 +31,6 @@ private:
 // as if refused (a question answers No, a message box just goes), so that the
 // code that waits for each goes on and the window can close.
 void CloseOpenBoxes();
+// What a box would have said, once the program ends by a signal: a line
+// "lorvenix: <text>" on standard error, since nobody is there to answer a box.
+void ReportWithoutBox(const std::string& text);

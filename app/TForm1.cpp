@@ -35,6 +35,7 @@
 #include <QSlider>
 
 #include <exception>
+#include <filesystem>
 
 namespace {
 
@@ -113,7 +114,10 @@ void TForm1::guarded(const std::function<void()>& handler) {
     try {
         handler();
     } catch (const std::exception& error) {
-        QMessageBox::critical(this, "Error", QString::fromStdString(error.what()));
+        if (endingBySignal_)
+            ReportWithoutBox(error.what());
+        else
+            QMessageBox::critical(this, "Error", QString::fromStdString(error.what()));
     }
 }
 
@@ -228,6 +232,8 @@ void TForm1::ButDoneClick() {
     flags.UserBreak = true;
     flags.EndOfTape = true;
     flags.ContinuePressed = true;
+    // A live reading ends with the recording it reads, which would go on unread.
+    if (liveReading_) StopRecording("Decoding and recording");
 }
 
 void TForm1::butcontClick() { flags.ContinuePressed = true; }
@@ -262,7 +268,9 @@ std::string TForm1::LoadSettings() {
         ReadSettings(defaults, *this);
         return {};
     }
-    if (!FileExists(path)) WriteSettingsBytes(path, defaults);
+    // Made when nothing stands there; anything else is read, or refused by the reading.
+    std::error_code none;
+    if (!std::filesystem::exists(path, none)) WriteSettingsBytes(path, defaults);
     std::string message;
     for (const BadSettingsLine& bad : ReadSettings(ReadSettingsBytes(path), *this))
         message += (message.empty() ? "" : "\n") + BadSettingsLineMessage(path, bad);

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "DecoderState.h"
+#include "ElidedLabel.h"
 #include "EncoderState.h"
 #include "FileListEdit.h"
 #include "ProgramVersion.h"
@@ -25,6 +26,8 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <string>
 
 class FileGrid;
 class LevelUpDown;
@@ -56,7 +59,8 @@ public:
     ~TForm1() override;
 
     // The controls, by their names on the form.
-    QLabel *LabStatus, *Label1, *Label2, *Label3, *Label4, *Label5, *Label6, *Label7, *Label8, *LabCounter,
+    ElidedLabel* LabStatus;
+    QLabel *Label1, *Label2, *Label3, *Label4, *Label5, *Label6, *Label7, *Label8, *LabCounter,
         *Label10;
     MonitorImage* Image1;
     QPushButton *Button2, *ButWav, *Button1, *ButDone, *ButAbout, *butcont, *Butwrite, *DebugBut, *ButRecord,
@@ -129,6 +133,8 @@ public:
     // From now on a signal to end (SIGTERM, SIGHUP, SIGINT) runs EndSession
     // and closes the window; the desktop session's end runs EndSession.
     void InstallSessionEnd();
+    // A signal to end has come: no box opens any more (see SessionEnd.h).
+    bool endingBySignal() const { return endingBySignal_; }
 
     // Returns what to tell the user about bad lines, each replaced by its default; empty when none.
     std::string LoadSettings();
@@ -152,6 +158,10 @@ private:
     void StartLiveReading(const std::string& recording);
     void FeedLiveReading();
     void FinishLiveReading();
+    // Stop of a recording (and of its live reading): stopped names what
+    // ended, as the status line and the history then say with the file kept.
+    void StopRecording(const std::string& stopped);
+    void SayRecordingStopped();
     void AddMemoLine(const std::string& line);
 
     // SettingsReceiver: the settings file's values as they are read.
@@ -167,9 +177,12 @@ private:
     RecordedSamples trace_{};
     bool tracePending_ = false;
     std::unique_ptr<LiveReading> liveReading_;
+    std::optional<std::string> recordingTo_; // the WAV file of the recording running ("": none kept); unset while none runs
+    std::string recordingStopped_;           // said once its live reading has finished
     SampleQueue liveSamples_; // open while a live reading takes the recording, filled on the sound service's thread
     std::unique_ptr<SessionEnd> sessionEnd_;
     bool shown_ = false;
+    bool endingBySignal_ = false;
     int runningCommands_ = 0;   // Read or Write running inside their handlers
     bool closeRequested_ = false; // a close came while one ran; done when it ends
 };

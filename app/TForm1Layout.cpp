@@ -1,6 +1,7 @@
 // Builds the controls of the main window with their design values: name,
 // position and size within the client area, caption or initial text.
 
+#include "ElidedLabel.h"
 #include "FileGrid.h"
 #include "LevelUpDown.h"
 #include "MonitorImage.h"
@@ -49,7 +50,7 @@ void TForm1::buildControls() {
     font.setPixelSize(11);
     setFont(font);
 
-    LabStatus = Label(this, "LabStatus", 64, 92, 34, "Ready.");
+    LabStatus = Place(new ElidedLabel("Ready.", this), "LabStatus", 64, 92, 34, 13);
     Label1 = Label(this, "Label1", 8, 36, 42, "FIAD Fn:");
     Label2 = Label(this, "Label2", 8, 92, 33, "Status:");
     Label3 = Label(this, "Label3", 8, 13, 23, "Wav");
@@ -94,6 +95,8 @@ void TForm1::buildControls() {
     EditLevel->setFont(levelFont);
     EditLevel->setEnabled(false);
     EdFilepos->setReadOnly(true);
+    // The status grows with its caption up to a small gap before the caption of the noise level.
+    LabStatus->setRightEdge(Label4->x() - 6);
 
     TrackBar1->setRange(0, 1);
     TrackBar1->setValue(0);

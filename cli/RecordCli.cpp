@@ -6,7 +6,9 @@
 // ExitBadUsage. With --decode the tape is read as it is recorded: each tape
 // file becomes a FIAD file as soon as it ends (named after the WAV file, or
 // BASE), a line for it and for each record problem goes to stdout, and
-// --files N ends the recording after N complete tape files.
+// --files N ends the recording after N tape files (one that is not whole,
+// from a damaged tape or from sound lost on a busy computer, counts too, and
+// is said so on stderr: no wait would mend it).
 #include "CliCommands.h"
 
 #include "JsonRun.h"
@@ -75,9 +77,11 @@ int RunRecord(const RecordArgs& a) {
         samples += n;
         if (decoding) decoding->arrive(LP, n);
     };
-    audio.OnError = [&line](const std::string& text) {
+    bool inputLost = false;
+    audio.OnError = [&line, &inputLost](const std::string& text) {
         line.end();
         std::cerr << "lorvenix-cli record: " << text << '\n';
+        inputLost = inputLost || text == TRecorder::InputLostText;
     };
 
     recorder.RecordToFile(a.wav, nullptr, nullptr);
@@ -87,7 +91,7 @@ int RunRecord(const RecordArgs& a) {
         return ExitBadUsage;
     }
     const std::uint64_t wanted = std::uint64_t(a.seconds) * TapeRate;
-    const auto enoughFiles = [&] { return decoding && a.files > 0 && decoding->completeFiles() >= int(a.files); };
+    const auto enoughFiles = [&] { return decoding && a.files > 0 && decoding->endedFiles() >= int(a.files); };
     while (!session.stopRequested() && recorder.IsOpen && (wanted == 0 || samples < wanted) && !enoughFiles()) {
         session.wait();
         if (decoding) decoding->decodeArrived();
@@ -108,6 +112,11 @@ int RunRecord(const RecordArgs& a) {
                                                        " asked for; the recording ends with a whole buffer)"
                                                  : std::string())
               << '\n';
+    if (enoughFiles() && decoding->completeFiles() < int(a.files))
+        std::cerr << "lorvenix-cli record: stopped after " << a.files << " tape files as --files asks, "
+                  << int(a.files) - decoding->completeFiles() << " of them not whole"
+                  << (inputLost ? " (sound was lost: the computer was too busy)" : "")
+                  << "; record the tape again for those\n";
     return decoding ? decoding->finish() : ExitOk;
 }
 
@@ -130,7 +139,9 @@ void AddRecordCommand(CLI::App& root, int& exitCode) {
     record->add_option("--fiad", args->fiad,
                        "With --decode: base of the output names (default: the WAV file's path without its extension)");
     record->add_flag("--exact", args->exact, "With --decode: the exact decoder in place of the robust one");
-    record->add_option("--files", args->files, "With --decode: stop after this many complete tape files")
+    record->add_option("--files", args->files,
+                       "With --decode: stop after this many tape files (one that is not whole counts too, and is "
+                       "said so)")
         ->check(CLI::PositiveNumber);
     record->add_flag("--force", args->force,
                      "With --decode: replace files of the names the outputs take; without it record refuses "

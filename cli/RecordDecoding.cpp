@@ -12,7 +12,7 @@
 RecordDecoding::RecordDecoding(const std::string& wav, const std::string& base, bool exact,
                                std::function<void()> beforeLine)
     : wav_(wav), base_(base), exact_(exact), lines_(std::cout, std::move(beforeLine)),
-      told_({&lines_, &doubts_, &ReportReading({wav}, base, exact)}) {
+      told_({&ended_, &lines_, &ReportReading({wav}, base, exact)}) {
     SetLevels(levels_, levels_.NoiseLevel = DefaultNoiseLevel);
     live_ = std::make_unique<LiveReading>(window_, levels_, decoded_, base_, wav_, exact_, &told_);
 }
@@ -33,8 +33,8 @@ int RecordDecoding::finish() {
         DecodedFileList decoded;
         ReadOptions options;
         options.robust = true;
-        TapeListeners told({&lines_, &doubts_, &ReportReadingAgain({wav_}, base_)});
-        doubts_.any = false;
+        TapeListeners told({&lines_, &ended_, &ReportReadingAgain({wav_}, base_)});
+        ended_.doubts = false;
         options.listener = &told;
         outcome = RunReadCommand(again, *state, levels_, decoded, wav_, base_, options);
     }
@@ -42,5 +42,5 @@ int RecordDecoding::finish() {
         std::cerr << wav_ << ": " << NothingFound(outcome, exact_) << '\n';
         return ExitFailed;
     }
-    return outcome.tapeFilesWithError == 0 && !doubts_.any ? ExitOk : ExitFailed;
+    return outcome.tapeFilesWithError == 0 && !ended_.doubts ? ExitOk : ExitFailed;
 }

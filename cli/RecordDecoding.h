@@ -28,23 +28,30 @@ class RecordDecoding {
     void arrive(const std::uint8_t* samples, std::size_t count) { arrived_.push(samples, count); }
     // The main thread: decodes what has arrived.
     void decodeArrived();
-    // Tape files finished complete so far.
+    // Tape files finished so far: complete ones, and all of them.
     int completeFiles() const { return live_->completeFiles(); }
+    int endedFiles() const { return ended_.files; }
     // After the WAV file is finished: decodes the rest, reads the WAV file
     // again when needed, and gives the exit status.
     int finish();
 
   private:
+    // The tape files ended so far, and whether one was said to hold unchecked bytes.
+    struct EndedFiles : TapeListener {
+        int files = 0;
+        bool doubts = false;
+        void fileDone(const TapeFileDone& e) override {
+            ++files;
+            doubts |= MayContainErrors(e);
+        }
+    };
+
     std::string wav_;
     std::string base_;
     bool exact_;
     TapeFileLines lines_;
-    // Whether a file was said to hold unchecked bytes.
-    struct Doubts : TapeListener {
-        bool any = false;
-        void fileDone(const TapeFileDone& e) override { any |= MayContainErrors(e); }
-    } doubts_;
-    TapeListeners told_; // lines_, doubts_ and the --json document
+    EndedFiles ended_;
+    TapeListeners told_; // ended_, lines_ and the --json document
     SignalLevels levels_;
     MemoryWindow window_;
     DecodedFileList decoded_;

@@ -1,11 +1,14 @@
 // Drawing the timeline: fixed page size, positions scaled to the stream's
-// length, texts escaped for XML.
+// length, texts escaped for XML. Each record pair stands at its own place:
+// from its start for the length a pair takes at its speed, so that a stretch
+// of tape without records shows as a gap.
 #include "TimelineSvg.h"
 
 #include "TapeRate.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -17,6 +20,15 @@ constexpr double RecordTop = 92, RecordHeight = 34;
 constexpr double SpeedTop = 160, SpeedHeight = 120;
 constexpr double SlowestShown = 80, FastestShown = 120; // percent
 constexpr double Height = 330;
+
+// A record pair on the tape: two copies, each of 8 zero bytes, the sync byte,
+// 64 data bytes and the checksum, 8 bit cells a byte, 32 samples a cell at
+// the nominal speed.
+constexpr double PairSamples = 2 * (8 + 1 + 64 + 1) * 8 * 32;
+// Less room than this between two records is a measuring difference, not a gap.
+constexpr double ShortestGap = PairSamples / 8;
+
+const char* const GapColour = "#cfd8dc";
 
 struct Style {
     RecordState state;
@@ -110,6 +122,8 @@ void Legend(std::string& svg) {
         Text(svg, x + 16, 49, s.name);
         x += 30 + 7.5 * double(std::string(s.name).size());
     }
+    svg += "<rect x=\"" + Number(x) + "\" y=\"38\" width=\"12\" height=\"12\" fill=\"" + GapColour + "\"/>\n";
+    Text(svg, x + 16, 49, "gap (no record)");
 }
 
 void SpeedAxis(std::string& svg, const Page& page) {
@@ -132,13 +146,47 @@ void SpeedAxis(std::string& svg, const Page& page) {
     }
 }
 
-void Speeds(std::string& svg, const Page& page, const TapeTimeline::File& file) {
+// Where a record pair stands on the tape, in samples.
+struct Span {
+    std::int64_t start, end;
+};
+
+// Each record from its start (never before the end of the one before it) for
+// the length of a pair at its speed, else the leader's, else the nominal one;
+// never past the next record's start or the file's end.
+std::vector<Span> RecordSpans(const TapeTimeline::File& file) {
+    std::vector<Span> spans;
+    for (std::size_t i = 0; i < file.records.size(); ++i) {
+        const auto& r = file.records[i];
+        const double speed = r.speed > 0 ? r.speed : file.leaderSpeed > 0 ? file.leaderSpeed : 100;
+        const std::int64_t start = std::max(r.start, spans.empty() ? file.start : spans.back().end);
+        std::int64_t end = start + std::int64_t(PairSamples * 100 / speed);
+        if (i + 1 < file.records.size()) end = std::min(end, std::max(file.records[i + 1].start, start));
+        if (file.end > start) end = std::min(end, file.end);
+        spans.push_back({start, end});
+    }
+    return spans;
+}
+
+bool GapBetween(const Span& before, const Span& after) { return double(after.start - before.end) >= ShortestGap; }
+
+// The speed of every measured record as a level line over its own span; the
+// line breaks at a gap and at a record whose speed was not measured.
+void Speeds(std::string& svg, const Page& page, const TapeTimeline::File& file, const std::vector<Span>& spans) {
     std::string points;
-    for (const auto& r : file.records)
-        if (r.speed > 0) points += Number(page.x(r.start)) + "," + Number(Page::y(r.speed)) + " ";
-    if (!points.empty())
-        svg += "<polyline fill=\"none\" stroke=\"#333\" stroke-width=\"1.5\" points=\"" + points +
-               "\"/>\n";
+    const auto flush = [&] {
+        if (!points.empty())
+            svg += "<polyline fill=\"none\" stroke=\"#333\" stroke-width=\"1.5\" points=\"" + points + "\"/>\n";
+        points.clear();
+    };
+    for (std::size_t i = 0; i < spans.size(); ++i) {
+        const double speed = file.records[i].speed;
+        if (speed <= 0 || (i > 0 && GapBetween(spans[i - 1], spans[i]))) flush();
+        if (speed <= 0) continue;
+        const std::string y = Number(Page::y(speed));
+        points += Number(page.x(spans[i].start)) + "," + y + " " + Number(page.x(spans[i].end)) + "," + y + " ";
+    }
+    flush();
 }
 
 void File(std::string& svg, const Page& page, const TapeTimeline::File& file) {
@@ -147,17 +195,20 @@ void File(std::string& svg, const Page& page, const TapeTimeline::File& file) {
     if (file.leaderSpeed > 0) tip += ", speed " + Number(file.leaderSpeed) + " %";
     Rect(svg, x0, x1, FileTop, FileHeight, file.ok ? "#a5d6a7" : "#ef9a9a", tip);
     Text(svg, x0 + 3, FileTop + 13, file.name);
-    for (std::size_t i = 0; i < file.records.size(); ++i) {
+    const std::vector<Span> spans = RecordSpans(file);
+    for (std::size_t i = 0; i < spans.size(); ++i) {
         const auto& r = file.records[i];
-        const std::int64_t end = i + 1 < file.records.size() ? file.records[i + 1].start : file.end;
+        if (i > 0 && GapBetween(spans[i - 1], spans[i]))
+            Rect(svg, page.x(spans[i - 1].end), page.x(spans[i].start) - 0.5, RecordTop, RecordHeight, GapColour,
+                 file.name + ": gap of " + Number(double(spans[i].start - spans[i - 1].end) / TapeRate) +
+                     " s without a record, before record " + std::to_string(r.index));
         const Style& style = StyleOf(r.state);
-        std::string recordTip =
-            file.name + " record " + std::to_string(r.index) + ": " + style.name;
+        std::string recordTip = file.name + " record " + std::to_string(r.index) + ": " + style.name;
         if (r.speed > 0) recordTip += ", speed " + Number(r.speed) + " %";
-        Rect(svg, page.x(r.start), page.x(end) - 0.5, RecordTop, RecordHeight, style.colour,
+        Rect(svg, page.x(spans[i].start), page.x(spans[i].end) - 0.5, RecordTop, RecordHeight, style.colour,
              recordTip);
     }
-    Speeds(svg, page, file);
+    Speeds(svg, page, file, spans);
 }
 
 } // namespace

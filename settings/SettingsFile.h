@@ -49,7 +49,9 @@ std::string FormatSettings(const StoredSettings& settings);
 // What the user is told about a bad line of the settings file at path.
 std::string BadSettingsLineMessage(const std::string& path, const BadSettingsLine& bad);
 
-// The thin file adapters; every failure raises IoError. Writing replaces the
-// file only once the new bytes are all on the disk.
+// The thin file adapters; every failure raises IoError. Only a regular file
+// (or, for writing, none yet) is read or written: a folder, a FIFO, a device
+// or a socket in its place is refused before it is opened, and nothing waits
+// on it. Writing replaces the file only once the new bytes are all on the disk.
 std::string ReadSettingsBytes(const std::string& path);
 void WriteSettingsBytes(const std::string& path, const std::string& bytes);

@@ -63,8 +63,9 @@ QPoint CentredLeftTop(const QWidget& window) {
 
 class MainWindowTest : public WindowFixture {};
 
-TEST_F(MainWindowTest, ControlsStandAtTheirDesignPlacesWithTheirTexts) {
-    TForm1& form = openWindow();
+// Every control at its design place and size; the status label, whose text
+// changes, only where it may be (textsToo: every caption and initial text as designed).
+void ExpectDesignPlaces(TForm1& form, bool textsToo) {
     for (const Placed& control : Controls) {
         SCOPED_TRACE(control.name);
         auto* widget = form.findChild<QWidget*>(control.name);
@@ -72,13 +73,19 @@ TEST_F(MainWindowTest, ControlsStandAtTheirDesignPlacesWithTheirTexts) {
         EXPECT_EQ(widget->pos(), QPoint(control.left, control.top));
         if (qobject_cast<QLabel*>(widget)) {
             EXPECT_GE(widget->width(), control.width);
+            EXPECT_EQ(widget->height(), control.height);
         } else {
             EXPECT_EQ(widget->size(), QSize(control.width, control.height));
         }
-        if (control.text) {
+        if (control.text && (textsToo || widget != form.LabStatus)) {
             EXPECT_EQ(TextOf(widget), control.text);
         }
     }
+}
+
+TEST_F(MainWindowTest, ControlsStandAtTheirDesignPlacesWithTheirTexts) {
+    TForm1& form = openWindow();
+    ExpectDesignPlaces(form, true);
     EXPECT_FALSE(form.EditLevel->isEnabled());
     EXPECT_EQ(form.EditLevel->font().pixelSize(), 13);
     EXPECT_TRUE(form.EdFilepos->isReadOnly());
@@ -273,6 +280,29 @@ TEST_F(MainWindowTest, OnlyTheNameColumnCanBeSelected) {
     EXPECT_EQ(form.Sg1->currentColumn(), 0);
     QTest::mouseDClick(form.Sg1->viewport(), Qt::LeftButton, {}, cell.center());
     EXPECT_FALSE(form.Sg1->editing());
+}
+
+// A status longer than its room is cut in the middle before "Noise Level:",
+// whole in its text and tooltip; the other controls stay as they stand.
+TEST_F(MainWindowTest, ALongStatusIsCutWithinItsRoomAndShownWholeInItsTooltip) {
+    TForm1& form = openWindow();
+    const QRect noiseCaption = form.Label4->geometry().united(form.EditLevel->geometry());
+    const QImage before = form.grab(noiseCaption).toImage();
+    const std::string text = "Settings will not be kept: neither /home/someone/programs/lorvenix/build/bin nor "
+                             "/home/someone/.config/lorvenix can be written.";
+    form.commandWindow().setStatusCaption(text);
+    EXPECT_EQ(form.commandWindow().statusCaption(), text);
+    EXPECT_EQ(form.LabStatus->toolTip().toStdString(), text);
+    EXPECT_TRUE(form.LabStatus->isCut());
+    EXPECT_LT(form.LabStatus->geometry().right(), form.Label4->x());
+    EXPECT_GT(form.LabStatus->width(), 200) << "it takes the room there is";
+    EXPECT_EQ(form.grab(noiseCaption).toImage(), before) << "the status runs over the noise level";
+    ExpectDesignPlaces(form, false);
+
+    form.commandWindow().setStatusCaption("Done");
+    EXPECT_FALSE(form.LabStatus->isCut());
+    EXPECT_TRUE(form.LabStatus->toolTip().isEmpty());
+    EXPECT_GE(form.LabStatus->width(), form.LabStatus->sizeHint().width());
 }
 
 TEST_F(MainWindowTest, ClosingSavesTheSettingsAndAnUnwritableFileIsReported) {

@@ -4,8 +4,10 @@
 // and the trace show the recording as it runs. Listen plays the decoder's
 // block, Play of a missing file ends in the error box, the overwrite question
 // and Stop while idle leave everything as it was, a recording that cannot
-// start keeps the old file, and a signal to end finishes the recording.
-// With "Decode while recording" the tape file is listed as it ends.
+// start keeps the old file, and a signal to end finishes the recording; the
+// Stop of a recording says where it was kept.
+// With "Decode while recording" the tape file is listed as it ends, and the
+// main Stop ends the recording with the decoding.
 
 #include "FiadFixture.h"
 #include "FileGrid.h"
@@ -19,6 +21,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -128,6 +131,9 @@ TEST_F(RecorderPanelTest, ATapePlayedIntoTheLoopbackIsRecordedAndReadBackUnchang
     click(form.Button4);
     EXPECT_TRUE(audioButtonsEnabled(form));
     EXPECT_EQ(form.Memo1->toPlainText(), "Memo1");
+    const std::string kept = "Recording stopped; the recording is kept in '" + tempPath("recording.wav").toStdString() + "'";
+    EXPECT_EQ(form.commandWindow().statusCaption(), kept);
+    EXPECT_EQ(form.ListBox1->item(form.ListBox1->count() - 1)->text().toStdString(), kept);
     expectFinishedWav(tempPath("recording.wav").toStdString());
 
     click(form.DebugBut); // back to the narrow window: Read without single steps
@@ -170,6 +176,35 @@ TEST_F(RecorderPanelTest, DecodeWhileRecordingListsTheTapeFileBeforeStop) {
     EXPECT_TRUE(form.CheckLiveDecode->isEnabled());
     EXPECT_EQ(ReadAll(tempPath("LIVE1").toStdString()), ReadAll(tempPath("written/LIVE1").toStdString()));
     expectFinishedWav(tempPath("recording.wav").toStdString());
+}
+
+// The main Stop during "Decode while recording" (here inside the decoder's
+// single-step wait) ends the recording with the decoding and says so, with
+// the file kept; the window is then ready for the next command.
+TEST_F(RecorderPanelTest, MainStopDuringALiveReadingStopsTheRecordingTooAndSaysSo) {
+    TForm1& form = openPanel();
+    form.EditWav->setText(tempPath("recording.wav"));
+    form.EditFileName->setText(tempPath("LIVE"));
+    form.CheckLiveDecode->setChecked(true);
+    click(form.ButRecord);
+    ASSERT_TRUE(waitUntil([&] { return traceDrawn(form); }, 10000)) << "no buffer was recorded";
+    waitUntil([&] { return form.butcont->isEnabled(); }, 3000);
+    ASSERT_TRUE(form.ButDone->isEnabled());
+    click(form.ButDone);
+    ASSERT_TRUE(waitUntil([&] { return audioButtonsEnabled(form) && form.Button2->isEnabled(); }, 10000))
+        << "the recording or its decoding went on: " << form.commandWindow().statusCaption();
+    const std::string said = "Decoding and recording stopped; the recording is kept in '" +
+                             tempPath("recording.wav").toStdString() + "'";
+    EXPECT_EQ(form.commandWindow().statusCaption(), said);
+    bool logged = false;
+    for (int i = 0; i < form.ListBox1->count(); ++i) logged |= form.ListBox1->item(i)->text().toStdString() == said;
+    EXPECT_TRUE(logged);
+    EXPECT_FALSE(form.ButDone->isEnabled());
+    EXPECT_TRUE(form.CheckLiveDecode->isEnabled());
+    expectFinishedWav(tempPath("recording.wav").toStdString());
+    // The next Stop of the panel finds nothing recording and says nothing more.
+    click(form.Button4);
+    EXPECT_EQ(form.commandWindow().statusCaption(), said);
 }
 
 TEST_F(RecorderPanelTest, ListenBeforeAnyReadPlaysTheZeroBlock) {

@@ -3,7 +3,8 @@
 // monitor gives the three files while the recording runs (the first one
 // before the tape has ended), a line for each, and a WAV file that reads back
 // to the very same files; --files N ends the recording after N tape files
-// (here with the exact decoder);
+// (with the robust decoder: what the exact one finds depends on where in the
+// tape the recording began);
 // SIGTERM finishes the WAV file and keeps the files written so far; --json
 // gives the live reading's files as a document on stdout, or, for a tape with
 // a record lost, those of the reading again from the WAV file. The
@@ -43,14 +44,20 @@ class LiveDecodeTest : public ::testing::Test {
         ASSERT_EQ(sox.status, 0) << sox.err;
     }
 
-    // Starts record --decode with the options in the background; gives its process id.
+    // Starts record --decode with the options in the background; gives its
+    // process id once it records (its clock is on stderr), however long a
+    // busy machine takes to start it, so that the tape is played into a
+    // running recording.
     std::string startRecording(const std::string& options) {
         const ShellRun r = Shell(temp, "PULSE_SOURCE=testsink.monitor '" + CliPath() + "' record '" + recorded() +
                                            "' --decode --fiad '" + (temp / "LIVE") + "' " + options + " 2>'" +
                                            (temp / "record.err") + "' >'" + (temp / "record.out") +
                                            "' </dev/null & echo $!");
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
-        return r.out.substr(0, r.out.find('\n'));
+        const std::string pid = r.out.substr(0, r.out.find('\n'));
+        const auto deadline = Clock::now() + std::chrono::seconds(30);
+        while (err().empty() && Running(pid) && Clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        return pid;
     }
     // Starts play of the tape in the background; gives its process id.
     std::string startPlaying() {
@@ -67,6 +74,21 @@ class LiveDecodeTest : public ::testing::Test {
     static void WaitFor(const std::string& pid) {
         while (Running(pid)) std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
+    // The same for at most seconds; then it is ended with SIGKILL and false returned.
+    bool WaitFor(const std::string& pid, double seconds) {
+        const auto deadline = Clock::now() + std::chrono::duration<double>(seconds);
+        while (Running(pid) && Clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        if (!Running(pid)) return true;
+        Shell(temp, "kill -KILL " + pid);
+        WaitFor(pid);
+        return false;
+    }
+    std::string err() const {
+        if (!std::filesystem::exists(temp / "record.err")) return {};
+        const Bytes b = ReadAll(temp / "record.err");
+        return {b.begin(), b.end()};
+    }
+    double tapeSeconds() const { return partSeconds_[0] + partSeconds_[1] + partSeconds_[2]; }
     std::string out() const {
         const Bytes b = ReadAll(temp / "record.out");
         return {b.begin(), b.end()};
@@ -93,8 +115,9 @@ TEST_F(LiveDecodeTest, FilesArriveWhileTheTapePlaysAndTheRecordingGivesTheSame) 
     std::vector<double> arrived(3, -1);
     double played = 0;
     const auto since = [&start] { return std::chrono::duration<double>(Clock::now() - start).count(); };
-    // Until the tape has been played and a second and a half more.
-    while (played == 0 || since() < played + 1.5) {
+    // Until the tape has been played and a second and a half more, and the
+    // last file is in (a busy machine may take longer over it: up to ten seconds).
+    while (played == 0 || since() < played + 1.5 || (arrived[2] < 0 && since() < played + 10)) {
         for (int i = 0; i < 3; ++i)
             if (arrived[i] < 0 && std::filesystem::exists(temp / ("LIVE" + std::to_string(i + 1)))) arrived[i] = since();
         if (played == 0 && !Running(player)) played = since();
@@ -126,11 +149,13 @@ TEST_F(LiveDecodeTest, FilesArriveWhileTheTapePlaysAndTheRecordingGivesTheSame) 
 }
 
 TEST_F(LiveDecodeTest, FilesOptionEndsTheRecordingAfterThatManyFiles) {
-    const std::string recorder = startRecording("--files 2 --exact");
+    const std::string recorder = startRecording("--files 2");
     const std::string player = startPlaying();
-    WaitFor(recorder);
+    // Bounded, so that a recording that goes on shows what it said.
+    const bool ended = WaitFor(recorder, tapeSeconds() + 30);
     const bool stillPlaying = Running(player);
     WaitFor(player);
+    ASSERT_TRUE(ended) << out() << err();
     EXPECT_TRUE(stillPlaying);
     ExpectSameFile(temp / "LIVE1", originals_[0]);
     ExpectSameFile(temp / "LIVE2", originals_[1]);
@@ -144,9 +169,10 @@ TEST_F(LiveDecodeTest, FilesOptionEndsTheRecordingAfterThatManyFiles) {
 TEST_F(LiveDecodeTest, JsonGivesTheFilesOfTheLiveReading) {
     const std::string recorder = startRecording("--files 1 --exact --json");
     const std::string player = startPlaying();
-    WaitFor(recorder);
+    const bool ended = WaitFor(recorder, tapeSeconds() + 30);
     Shell(temp, "kill " + player);
     WaitFor(player);
+    ASSERT_TRUE(ended) << out() << err();
     const std::string text = out();
     ASSERT_TRUE(nlohmann::json::accept(text)) << text;
     const nlohmann::json doc = nlohmann::json::parse(text);

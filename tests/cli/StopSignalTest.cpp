@@ -46,8 +46,12 @@ struct Stopped {
 // Runs lorvenix-cli with args in folder, sends signal after delay and waits for its end.
 Stopped RunAndStop(const TempFolder& temp, const std::string& args, const char* signal, int delayMs) {
     const std::string err = temp / "stopped.err";
-    const std::string script = "('" + CliPath() + "' " + args + " >/dev/null 2>'" + err + "' & pid=$!; sleep " +
-                               std::to_string(delayMs / 1000.0) + "; kill -" + signal + " $pid 2>/dev/null; wait $pid; echo $?)";
+    // The file is there before the program starts: a signal that comes while the
+    // shell's child is still setting up its redirections ends it before it has
+    // made the file (it had then begun nothing and said nothing).
+    const std::string script = "(: >'" + err + "'; '" + CliPath() + "' " + args + " >/dev/null 2>>'" + err +
+                               "' & pid=$!; sleep " + std::to_string(delayMs / 1000.0) + "; kill -" + signal +
+                               " $pid 2>/dev/null; wait $pid; echo $?)";
     const ShellRun r = Shell(temp, script);
     const Bytes e = ReadAll(err);
     fs::remove(err);
