@@ -25,6 +25,11 @@ expected="./usr/bin/lorvenix
 ./usr/share/doc/lorvenix/README.md
 ./usr/share/doc/lorvenix/changelog.gz
 ./usr/share/doc/lorvenix/copyright
+./usr/share/doc/lorvenix/docs/basic.md
+./usr/share/doc/lorvenix/docs/cli.md
+./usr/share/doc/lorvenix/docs/decoder.md
+./usr/share/doc/lorvenix/docs/disks.md
+./usr/share/doc/lorvenix/docs/layout.md
 ./usr/share/doc/lorvenix/docs/window-debug.png
 ./usr/share/doc/lorvenix/docs/window.png
 ./usr/share/icons/hicolor/scalable/apps/lorvenix.svg
