@@ -1,7 +1,7 @@
 // The disk image export against FIAD files built in a temporary folder: the
 // volume block, index, descriptors, data and filler sectors of the image, the
 // lists it refuses, partial last sectors, renamed rows and input/output errors.
-#include "DiskImage.h"
+#include "ExportDiskImage.h"
 #include "DiskReader.h"
 #include "FiadFixture.h"
 #include "IoError.h"

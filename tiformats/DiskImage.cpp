@@ -1,6 +1,6 @@
 // Writes the disk image: volume block with the allocation bitmap (sector 0),
-// the descriptor index sorted by disk name (sector 1), then for each row in
-// row order its descriptor and data sectors, then filler sectors up to sector
+// the descriptor index sorted by disk name (sector 1), then for each file in
+// list order its descriptor and data sectors, then filler sectors up to sector
 // 359. A TIFILES file (told by its magic) gives the sectors its header names
 // and keeps its type fields, and so does a FIAD file: its header's flags,
 // records per sector, sector count, EOF offset, record length, level-3 count
@@ -127,19 +127,19 @@ Sector Index(const std::vector<PlannedFile>& files) {
     return s;
 }
 
-// Sizes and names every row's file and checks that the list fits on the disk.
-Layout Plan(const CommandWindow& window, const DecodedFileList& decoded) {
-    const int count = decoded.DecodedCount;
+// Sizes and names every file and checks that the list fits on the disk.
+Layout Plan(const std::vector<ImageFile>& files) {
+    const int count = int(files.size());
     if (count > MaxFiles)
         throw ExportRefused("Too many files for the disk image: " + std::to_string(count) + " files, at most " +
                             std::to_string(MaxFiles) + " fit");
     Layout layout;
     std::vector<std::string> rowNames;
-    for (int row = 1; row <= count; ++row) {
-        PlannedFile file = Sized(decoded.FiadPath + decoded.DecodedFiles[row]);
+    for (const ImageFile& input : files) {
+        PlannedFile file = Sized(input.hostPath);
         file.descriptor = int(std::min<std::int64_t>(layout.end, TotalSectors));
         layout.end += 1 + file.header.sectors;
-        rowNames.push_back(window.fileListCell(0, row));
+        rowNames.push_back(input.name);
         layout.files.push_back(std::move(file));
     }
     if (layout.end > TotalSectors)
@@ -179,32 +179,22 @@ void WriteImage(const Layout& layout, const std::string& imageName, const std::s
     out.commit();
 }
 
-// Disables ButDoad for the export and enables it again however the export ends.
-class DoadButtonOff {
-public:
-    explicit DoadButtonOff(CommandWindow& window) : window_(window) { window_.setDoadEnabled(false); }
-    ~DoadButtonOff() { window_.setDoadEnabled(true); }
-    DoadButtonOff(const DoadButtonOff&) = delete;
-    DoadButtonOff& operator=(const DoadButtonOff&) = delete;
-
-private:
-    CommandWindow& window_;
-};
-
 } // namespace
-} // namespace doad
 
-void ExportDiskImage(CommandWindow& window, const DecodedFileList& decoded, const std::string& imageName,
-                     const std::string& volumeName) {
-    const doad::DoadButtonOff button(window);
-    const doad::Layout layout = doad::Plan(window, decoded);
-    doad::WriteImage(layout, imageName, volumeName);
-    for (const doad::PlannedFile& file : layout.files) {
-        if (!file.disk.report.empty()) window.addHistoryLine(file.disk.report);
-        const std::int64_t missing = std::int64_t(file.header.sectors) * doad::SectorSize - file.bytes;
+std::vector<std::string> WriteDiskImage(const std::vector<ImageFile>& files, const std::string& imageName,
+                                        const std::string& volumeName) {
+    const Layout layout = Plan(files);
+    WriteImage(layout, imageName, volumeName);
+    std::vector<std::string> lines;
+    for (const PlannedFile& file : layout.files) {
+        if (!file.disk.report.empty()) lines.push_back(file.disk.report);
+        const std::int64_t missing = std::int64_t(file.header.sectors) * SectorSize - file.bytes;
         if (missing > 0)
-            window.addHistoryLine("File '" + file.hostPath + "' holds " + std::to_string(missing) +
-                                  " bytes fewer than its header gives (a Read ended it early): they are zeros on "
-                                  "the disk image");
+            lines.push_back("File '" + file.hostPath + "' holds " + std::to_string(missing) +
+                            " bytes fewer than its header gives (a Read ended it early): they are zeros on "
+                            "the disk image");
     }
+    return lines;
 }
+
+} // namespace doad
