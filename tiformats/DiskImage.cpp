@@ -26,11 +26,8 @@
 namespace doad {
 namespace {
 
+using disk::SectorSize;
 using Sector = std::array<std::uint8_t, SectorSize>;
-
-constexpr int BitmapOffset = 56;
-constexpr int BitmapSectors = (SectorSize - BitmapOffset) * 8;
-constexpr int DescriptorHead = 28; // name, type fields and dates, before the cluster chain
 
 struct PlannedFile {
     std::string hostPath;
@@ -42,7 +39,7 @@ struct PlannedFile {
 
 struct Layout {
     std::vector<PlannedFile> files; // in row order
-    std::int64_t end = FirstDescriptor; // the first sector after the last file
+    std::int64_t end = disk::FirstFileSector; // the first sector after the last file
 };
 
 // The volume block. Its allocation bitmap holds sector 8n + k in bit k (least
@@ -63,8 +60,8 @@ Sector VolumeBlock(std::int64_t layoutEnd, const std::string& volumeName) {
     s[17] = 40;  // tracks per side
     s[18] = 1;   // sides
     s[19] = 1;   // single density
-    for (int sector = 0; sector < BitmapSectors; ++sector)
-        if (sector < layoutEnd || sector >= TotalSectors) s[BitmapOffset + sector / 8] |= std::uint8_t(1 << (sector % 8));
+    for (int sector = 0; sector < disk::BitmapUnits; ++sector)
+        if (sector < layoutEnd || sector >= TotalSectors) s[disk::BitmapOffset + sector / 8] |= std::uint8_t(1 << (sector % 8));
     return s;
 }
 
@@ -73,13 +70,13 @@ Sector VolumeBlock(std::int64_t layoutEnd, const std::string& volumeName) {
 Sector Descriptor(const PlannedFile& file) {
     Sector s{};
     const fiad::Header fields = tifiles::ToFiadHeader(file.header, file.disk.name);
-    std::copy_n(fields.begin(), DescriptorHead, s.begin());
+    std::copy_n(fields.begin(), disk::DescriptorHead, s.begin());
     if (file.header.sectors == 0) return s;
     const int first = file.descriptor + 1;
     const int lastOffset = int(file.header.sectors) - 1;
-    s[28] = std::uint8_t(first & 0xFF);
-    s[29] = std::uint8_t((lastOffset & 0x0F) << 4 | first >> 8);
-    s[30] = std::uint8_t(lastOffset >> 4);
+    s[disk::ChainOffset] = std::uint8_t(first & 0xFF);
+    s[disk::ChainOffset + 1] = std::uint8_t((lastOffset & 0x0F) << 4 | first >> 8);
+    s[disk::ChainOffset + 2] = std::uint8_t(lastOffset >> 4);
     return s;
 }
 
@@ -130,9 +127,9 @@ Sector Index(const std::vector<PlannedFile>& files) {
 // Sizes and names every file and checks that the list fits on the disk.
 Layout Plan(const std::vector<ImageFile>& files) {
     const int count = int(files.size());
-    if (count > MaxFiles)
+    if (count > disk::IndexEntries)
         throw ExportRefused("Too many files for the disk image: " + std::to_string(count) + " files, at most " +
-                            std::to_string(MaxFiles) + " fit");
+                            std::to_string(disk::IndexEntries) + " fit");
     Layout layout;
     std::vector<std::string> rowNames;
     for (const ImageFile& input : files) {
@@ -144,8 +141,8 @@ Layout Plan(const std::vector<ImageFile>& files) {
     }
     if (layout.end > TotalSectors)
         throw ExportRefused("The files do not fit on the disk image: they need " +
-                            std::to_string(layout.end - FirstDescriptor) + " sectors, " +
-                            std::to_string(TotalSectors - FirstDescriptor) + " are free");
+                            std::to_string(layout.end - disk::FirstFileSector) + " sectors, " +
+                            std::to_string(TotalSectors - disk::FirstFileSector) + " are free");
     const std::vector<DiskName> names = AssignDiskNames(rowNames);
     for (std::size_t i = 0; i < names.size(); ++i) layout.files[i].disk = names[i];
     return layout;

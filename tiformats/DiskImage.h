@@ -6,17 +6,17 @@
 // the lines that tell what was changed on the way.
 #pragma once
 
+#include "DiskLayout.h"
+
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 namespace doad {
 
-constexpr int SectorSize = 256;
-constexpr int TotalSectors = 360;
+// The disk built: the smallest one, single sided and single density.
+constexpr int TotalSectors = disk::MinSectors;
 constexpr int SectorsPerTrack = 9;
-constexpr int MaxFiles = 128;        // entries of the file descriptor index
-constexpr int FirstDescriptor = 2;   // after the volume block and the index
 
 // A list of files that the export refuses: more than the disk holds, a file
 // too short to be a FIAD file, or a FIAD file holding more data than its
