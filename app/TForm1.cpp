@@ -6,7 +6,7 @@
 #include "TForm1.h"
 
 #include "AlsaSoundService.h"
-#include "DiskImage.h"
+#include "ExportDiskImage.h"
 #include "FileGrid.h"
 #include "LiveReading.h"
 #include "RunningCommand.h"

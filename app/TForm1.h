@@ -1,7 +1,7 @@
 // The main window: every control of the form at its design place, the state
 // the commands share, and the event handlers. Each handler runs inside one
 // guard that shows an escaping error in an error box; the commands themselves
-// live in decoder/, encoder/ and tapefiles/ and see the window through
+// live in decoder/, encoder/ and commands/ and see the window through
 // QtCommandWindow.
 #pragma once
 

@@ -8,8 +8,8 @@
 // follow the rules.
 #include "BinaryFile.h"
 #include "CliCommands.h"
-#include "DiskImage.h"
 #include "DiskNames.h"
+#include "ExportDiskImage.h"
 #include "FilePaths.h"
 #include "MemoryWindow.h"
 #include "OutputChecks.h"

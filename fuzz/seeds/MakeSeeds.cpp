@@ -7,9 +7,9 @@
 // TIFILES files of a program and of data records, program images, and disk
 // images (the export's own and one of a file in pieces).
 #include "DiskCatalog.h"
-#include "DiskImage.h"
 #include "DiskImageBuilder.h"
 #include "EncodedTape.h"
+#include "ExportDiskImage.h"
 #include "ProgramFile.h"
 #include "TapeImage.h"
 #include "Tokeniser.h"

@@ -1,7 +1,7 @@
 // The disk image export against FIAD files built in a temporary folder: the
 // volume block, index, descriptors, data and filler sectors of the image, the
 // lists it refuses, partial last sectors, renamed rows and input/output errors.
-#include "DiskImage.h"
+#include "ExportDiskImage.h"
 #include "DiskReader.h"
 #include "FiadFixture.h"
 #include "IoError.h"
@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr int S = doad::SectorSize;
+constexpr int S = disk::SectorSize;
 
 // Keeps every switch of ButDoad, to see it off during the export and on after.
 class DoadWindow : public MemoryWindow {
@@ -120,7 +120,7 @@ TEST_P(DiskImageLayout, DescriptorsDataAndFillerLieWhereTheIndexSays) {
         EXPECT_EQ(rest, Bytes(rest.size(), 0));
         EXPECT_EQ(Bytes(disk.begin() + (at + 1) * S, disk.begin() + (at + 1) * S + data[i].size()), data[i]);
     }
-    for (int i = int(c.records.size()); i < doad::MaxFiles; ++i) ASSERT_EQ(IndexEntry(disk, i), 0);
+    for (int i = int(c.records.size()); i < disk::IndexEntries; ++i) ASSERT_EQ(IndexEntry(disk, i), 0);
     ExpectFiller(disk, c.fillerFrom);
 }
 
@@ -143,7 +143,7 @@ TEST_F(DiskImageTest, SecondExportWithFewerFilesListsOnlyTheNewOnes) {
     const Bytes disk = Export();
     ASSERT_EQ(disk.size(), std::size_t(360 * S));
     EXPECT_EQ(IndexEntry(disk, 0), 2);
-    for (int i = 1; i < doad::MaxFiles; ++i) ASSERT_EQ(IndexEntry(disk, i), 0);
+    for (int i = 1; i < disk::IndexEntries; ++i) ASSERT_EQ(IndexEntry(disk, i), 0);
     EXPECT_EQ(SectorOf(disk, 3), data);
     ExpectFiller(disk, 4);
 }
@@ -203,10 +203,10 @@ TEST_F(DiskImageTest, ExactlyFullDiskAndAFullIndexAreExported) {
 
     decoded.DecodedCount = 0;
     AddFile("One", 1);
-    for (int i = 2; i <= doad::MaxFiles; ++i) AddRow("One");
+    for (int i = 2; i <= disk::IndexEntries; ++i) AddRow("One");
     const DiskReader full(Export());
-    ASSERT_EQ(full.files().size(), std::size_t(doad::MaxFiles));
-    for (int i = 0; i < doad::MaxFiles; ++i) {
+    ASSERT_EQ(full.files().size(), std::size_t(disk::IndexEntries));
+    for (int i = 0; i < disk::IndexEntries; ++i) {
         const std::string name = i == 0 ? "One" : "One" + std::to_string(i);
         const auto found = full.find(name);
         ASSERT_TRUE(found) << name;

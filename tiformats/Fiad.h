@@ -6,6 +6,7 @@
 #pragma once
 
 #include "BinaryFile.h"
+#include "DiskLayout.h"
 #include "ReplacementFile.h"
 
 #include <array>
@@ -15,7 +16,7 @@
 namespace fiad {
 
 constexpr int HeaderSize = 128;
-constexpr int SectorSize = 256;
+using disk::SectorSize;
 constexpr int RecordSize = 64;
 constexpr int NameLength = 10;
 constexpr int SectorsOffset = 14; // 16 bits, big-endian

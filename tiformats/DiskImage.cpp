@@ -1,6 +1,6 @@
 // Writes the disk image: volume block with the allocation bitmap (sector 0),
-// the descriptor index sorted by disk name (sector 1), then for each row in
-// row order its descriptor and data sectors, then filler sectors up to sector
+// the descriptor index sorted by disk name (sector 1), then for each file in
+// list order its descriptor and data sectors, then filler sectors up to sector
 // 359. A TIFILES file (told by its magic) gives the sectors its header names
 // and keeps its type fields, and so does a FIAD file: its header's flags,
 // records per sector, sector count, EOF offset, record length, level-3 count
@@ -26,11 +26,8 @@
 namespace doad {
 namespace {
 
+using disk::SectorSize;
 using Sector = std::array<std::uint8_t, SectorSize>;
-
-constexpr int BitmapOffset = 56;
-constexpr int BitmapSectors = (SectorSize - BitmapOffset) * 8;
-constexpr int DescriptorHead = 28; // name, type fields and dates, before the cluster chain
 
 struct PlannedFile {
     std::string hostPath;
@@ -42,7 +39,7 @@ struct PlannedFile {
 
 struct Layout {
     std::vector<PlannedFile> files; // in row order
-    std::int64_t end = FirstDescriptor; // the first sector after the last file
+    std::int64_t end = disk::FirstFileSector; // the first sector after the last file
 };
 
 // The volume block. Its allocation bitmap holds sector 8n + k in bit k (least
@@ -63,8 +60,8 @@ Sector VolumeBlock(std::int64_t layoutEnd, const std::string& volumeName) {
     s[17] = 40;  // tracks per side
     s[18] = 1;   // sides
     s[19] = 1;   // single density
-    for (int sector = 0; sector < BitmapSectors; ++sector)
-        if (sector < layoutEnd || sector >= TotalSectors) s[BitmapOffset + sector / 8] |= std::uint8_t(1 << (sector % 8));
+    for (int sector = 0; sector < disk::BitmapUnits; ++sector)
+        if (sector < layoutEnd || sector >= TotalSectors) s[disk::BitmapOffset + sector / 8] |= std::uint8_t(1 << (sector % 8));
     return s;
 }
 
@@ -73,13 +70,13 @@ Sector VolumeBlock(std::int64_t layoutEnd, const std::string& volumeName) {
 Sector Descriptor(const PlannedFile& file) {
     Sector s{};
     const fiad::Header fields = tifiles::ToFiadHeader(file.header, file.disk.name);
-    std::copy_n(fields.begin(), DescriptorHead, s.begin());
+    std::copy_n(fields.begin(), disk::DescriptorHead, s.begin());
     if (file.header.sectors == 0) return s;
     const int first = file.descriptor + 1;
     const int lastOffset = int(file.header.sectors) - 1;
-    s[28] = std::uint8_t(first & 0xFF);
-    s[29] = std::uint8_t((lastOffset & 0x0F) << 4 | first >> 8);
-    s[30] = std::uint8_t(lastOffset >> 4);
+    s[disk::ChainOffset] = std::uint8_t(first & 0xFF);
+    s[disk::ChainOffset + 1] = std::uint8_t((lastOffset & 0x0F) << 4 | first >> 8);
+    s[disk::ChainOffset + 2] = std::uint8_t(lastOffset >> 4);
     return s;
 }
 
@@ -127,25 +124,25 @@ Sector Index(const std::vector<PlannedFile>& files) {
     return s;
 }
 
-// Sizes and names every row's file and checks that the list fits on the disk.
-Layout Plan(const CommandWindow& window, const DecodedFileList& decoded) {
-    const int count = decoded.DecodedCount;
-    if (count > MaxFiles)
+// Sizes and names every file and checks that the list fits on the disk.
+Layout Plan(const std::vector<ImageFile>& files) {
+    const int count = int(files.size());
+    if (count > disk::IndexEntries)
         throw ExportRefused("Too many files for the disk image: " + std::to_string(count) + " files, at most " +
-                            std::to_string(MaxFiles) + " fit");
+                            std::to_string(disk::IndexEntries) + " fit");
     Layout layout;
     std::vector<std::string> rowNames;
-    for (int row = 1; row <= count; ++row) {
-        PlannedFile file = Sized(decoded.FiadPath + decoded.DecodedFiles[row]);
+    for (const ImageFile& input : files) {
+        PlannedFile file = Sized(input.hostPath);
         file.descriptor = int(std::min<std::int64_t>(layout.end, TotalSectors));
         layout.end += 1 + file.header.sectors;
-        rowNames.push_back(window.fileListCell(0, row));
+        rowNames.push_back(input.name);
         layout.files.push_back(std::move(file));
     }
     if (layout.end > TotalSectors)
         throw ExportRefused("The files do not fit on the disk image: they need " +
-                            std::to_string(layout.end - FirstDescriptor) + " sectors, " +
-                            std::to_string(TotalSectors - FirstDescriptor) + " are free");
+                            std::to_string(layout.end - disk::FirstFileSector) + " sectors, " +
+                            std::to_string(TotalSectors - disk::FirstFileSector) + " are free");
     const std::vector<DiskName> names = AssignDiskNames(rowNames);
     for (std::size_t i = 0; i < names.size(); ++i) layout.files[i].disk = names[i];
     return layout;
@@ -179,32 +176,22 @@ void WriteImage(const Layout& layout, const std::string& imageName, const std::s
     out.commit();
 }
 
-// Disables ButDoad for the export and enables it again however the export ends.
-class DoadButtonOff {
-public:
-    explicit DoadButtonOff(CommandWindow& window) : window_(window) { window_.setDoadEnabled(false); }
-    ~DoadButtonOff() { window_.setDoadEnabled(true); }
-    DoadButtonOff(const DoadButtonOff&) = delete;
-    DoadButtonOff& operator=(const DoadButtonOff&) = delete;
-
-private:
-    CommandWindow& window_;
-};
-
 } // namespace
-} // namespace doad
 
-void ExportDiskImage(CommandWindow& window, const DecodedFileList& decoded, const std::string& imageName,
-                     const std::string& volumeName) {
-    const doad::DoadButtonOff button(window);
-    const doad::Layout layout = doad::Plan(window, decoded);
-    doad::WriteImage(layout, imageName, volumeName);
-    for (const doad::PlannedFile& file : layout.files) {
-        if (!file.disk.report.empty()) window.addHistoryLine(file.disk.report);
-        const std::int64_t missing = std::int64_t(file.header.sectors) * doad::SectorSize - file.bytes;
+std::vector<std::string> WriteDiskImage(const std::vector<ImageFile>& files, const std::string& imageName,
+                                        const std::string& volumeName) {
+    const Layout layout = Plan(files);
+    WriteImage(layout, imageName, volumeName);
+    std::vector<std::string> lines;
+    for (const PlannedFile& file : layout.files) {
+        if (!file.disk.report.empty()) lines.push_back(file.disk.report);
+        const std::int64_t missing = std::int64_t(file.header.sectors) * SectorSize - file.bytes;
         if (missing > 0)
-            window.addHistoryLine("File '" + file.hostPath + "' holds " + std::to_string(missing) +
-                                  " bytes fewer than its header gives (a Read ended it early): they are zeros on "
-                                  "the disk image");
+            lines.push_back("File '" + file.hostPath + "' holds " + std::to_string(missing) +
+                            " bytes fewer than its header gives (a Read ended it early): they are zeros on "
+                            "the disk image");
     }
+    return lines;
 }
+
+} // namespace doad

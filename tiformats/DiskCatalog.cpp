@@ -19,15 +19,6 @@
 namespace disk {
 namespace {
 
-constexpr int IndexSector = 1;
-constexpr int FirstFileSector = 2;
-constexpr int IndexEntries = 128;
-constexpr int BitmapOffset = 56;
-constexpr int BitmapUnits = (SectorSize - BitmapOffset) * 8;
-constexpr int ChainOffset = 28;
-constexpr int MaxClusters = (SectorSize - ChainOffset) / 3;
-constexpr int DescriptorHead = ChainOffset; // name, type fields and dates: what a FIAD header keeps
-
 std::string Quoted(const std::string& imageName) {
     return "Disk image '" + imageName + "'";
 }

@@ -10,6 +10,7 @@
 // FIAD bytes, refusing (BadImage) a file whose chain is damaged.
 #pragma once
 
+#include "DiskLayout.h"
 #include "Tifiles.h"
 
 #include <cstdint>
@@ -20,10 +21,6 @@
 #include <vector>
 
 namespace disk {
-
-constexpr int SectorSize = 256;
-constexpr int MinSectors = 360;  // single sided, single density, 40 tracks
-constexpr int MaxSectors = 2880; // double sided, 80 tracks of 18 sectors
 
 class BadImage : public std::runtime_error {
   public:
