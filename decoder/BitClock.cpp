@@ -44,7 +44,8 @@ void BitClock::hunt(double time) {
     last_ = time;
     if (run_ > 0 && std::fabs(halfWave - mean_) <= SteadyShare * mean_) {
         ++run_;
-        mean_ += (halfWave - mean_) / std::min(run_, 16);
+        // Over a long run the divisor is 16, which a product gives exactly.
+        mean_ += run_ >= 16 ? (halfWave - mean_) * (1.0 / 16) : (halfWave - mean_) / run_;
     } else {
         run_ = 1;
         mean_ = halfWave;
@@ -82,7 +83,7 @@ void BitClock::change(double time) {
         return;
     }
     if (std::fabs(d - cells) > BoundaryWithin) return;
-    const double length = (time - boundary_) / cells;
+    const double length = cells == 1 ? time - boundary_ : (time - boundary_) / cells;
     if (cells == 1) {
         cell_ += (time - boundary_ - cell_) * Follow;
         cell_ = std::clamp(cell_, lockedCell_ * (1 - FollowBound), lockedCell_ * (1 + FollowBound));

@@ -57,7 +57,9 @@ void FollowPeaks(const std::int16_t* v, int from, int count, std::int32_t& envel
 // Within the 8, each e is the greatest |v| of them up to it, decayed by its
 // distance (the decay is monotonic, so it can be taken before or after the
 // greatest), found in three such steps; the e before them, decayed 1 to 8
-// samples, comes from a table. Values within Top: v stays within 16 bits.
+// samples, comes from a table. No branch: only the table look-up and the last
+// max wait for the e before, so the groups overlap in the processor. Values
+// within Top: v stays within 16 bits.
 template <int Shift, int Top>
 void FollowSlopeBy16(const std::uint8_t* x, int groups, std::int32_t& envelope, std::int16_t& slope, std::int32_t floor,
                      PeakChunk& out) {
@@ -85,18 +87,14 @@ void FollowSlopeBy16(const std::uint8_t* x, int groups, std::int32_t& envelope, 
     // The follower over 8 samples of v: how far |v| stands above the threshold.
     const auto follow = [&](__m128i v, int at) {
         const __m128i magnitude = _mm_max_epi16(v, _mm_sub_epi16(zero, v));
-        const std::array<std::int16_t, 8>& decayed = Decays[std::size_t(e)];
-        __m128i peak = _mm_loadu_si128(reinterpret_cast<const __m128i*>(decayed.data()));
-        // Mostly the e before the group, decayed, stays above every |v| of it: then it is e throughout.
-        if (_mm_movemask_epi8(_mm_cmpgt_epi16(magnitude, peak)) == 0) {
-            e = decayed[7];
-        } else {
-            __m128i within = _mm_max_epi16(magnitude, decay(_mm_slli_si128(magnitude, 2)));
-            within = _mm_max_epi16(within, decay(decay(_mm_slli_si128(within, 4))));
-            within = _mm_max_epi16(within, decay(decay(decay(decay(_mm_slli_si128(within, 8))))));
-            peak = _mm_max_epi16(peak, within);
-            e = _mm_extract_epi16(peak, 7);
-        }
+        // The greatest |v| within the group, each decayed by its distance, does
+        // not wait for e: only the last max and the table look-up do.
+        __m128i within = _mm_max_epi16(magnitude, decay(_mm_slli_si128(magnitude, 2)));
+        within = _mm_max_epi16(within, decay(decay(_mm_slli_si128(within, 4))));
+        within = _mm_max_epi16(within, decay(decay(decay(decay(_mm_slli_si128(within, 8))))));
+        const __m128i peak =
+            _mm_max_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(Decays[std::size_t(e)].data())), within);
+        e = _mm_extract_epi16(peak, 7);
         const __m128i excess = _mm_sub_epi16(magnitude, _mm_add_epi16(_mm_srli_epi16(peak, 1), floors));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out.magnitude.data() + at), magnitude);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out.excess.data() + at), excess);
