@@ -189,6 +189,8 @@ TEST_F(TapeStatusTest, ADamagedHeaderGivesAnIncompleteFileAndLaterFilesKeepTheir
          "Incomplete: damaged header (03<>83); record 2 lost"},
         {0x42, 0x43, {false, false}, "2 records written, as many as were found",
          "Incomplete: damaged header (42<>43)"},
+        {1, 0, {false, false, false}, "3 records written, as many as were found",
+         "Incomplete: damaged header (01<>00)"},
     };
     for (const DamagedHeader& d : cases) {
         SCOPED_TRACE(d.status);
