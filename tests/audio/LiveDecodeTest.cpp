@@ -82,6 +82,16 @@ class LiveDecodeTest : public ::testing::Test {
         EXPECT_TRUE(std::equal(b.begin() + 10, b.end(), o.begin() + 10)) << back;
     }
     std::string tape() const { return temp / "tape.wav"; }
+    // A tape file of three records whose second one has two bad copies, of other data.
+    static TapeImage WithARecordLost() {
+        const std::vector<RecordBytes> records = PatternRecords(3);
+        const RecordBytes other = PatternRecord(9);
+        TapeImage damaged;
+        damaged.noise(22050, 3).leader().count(3, 3).record(records[0]);
+        damaged.copy(records[1], Checksum(records[1]) ^ 0x10).copy(other, Checksum(other) ^ 0x10);
+        damaged.record(records[2]).byte(0).noise(22050, 3);
+        return damaged;
+    }
     std::string recorded() const { return temp / "recorded.wav"; }
 
     TempFolder temp;
@@ -180,13 +190,7 @@ TEST_F(LiveDecodeTest, JsonGivesTheFilesOfTheLiveReading) {
 // The live reading leaves the file incomplete, so the WAV file is read again:
 // the document gives that reading's file alone, still incomplete.
 TEST_F(LiveDecodeTest, JsonGivesTheReadingAgainInPlaceOfTheLiveOne) {
-    const std::vector<RecordBytes> records = PatternRecords(3);
-    const RecordBytes other = PatternRecord(9);
-    TapeImage damaged;
-    damaged.noise(22050, 3).leader().count(3, 3).record(records[0]);
-    damaged.copy(records[1], Checksum(records[1]) ^ 0x10).copy(other, Checksum(other) ^ 0x10);
-    damaged.record(records[2]).byte(0).noise(22050, 3);
-    damaged.writeWav(tape());
+    WithARecordLost().writeWav(tape());
     const std::string recorder = startRecording("--seconds 12 --json");
     startPlaying();
     WaitFor(recorder);
@@ -212,12 +216,7 @@ TEST_F(LiveDecodeTest, JsonGivesTheReadingAgainInPlaceOfTheLiveOne) {
 // reading again (the first file has a record lost) replaces the file this
 // run wrote and stops at the file it did not.
 TEST_F(LiveDecodeTest, AFileOfAnOutputsNameThatAppearsIsNeverReplaced) {
-    const std::vector<RecordBytes> records = PatternRecords(3);
-    const RecordBytes other = PatternRecord(9);
-    TapeImage tape;
-    tape.noise(22050, 3).leader().count(3, 3).record(records[0]);
-    tape.copy(records[1], Checksum(records[1]) ^ 0x10).copy(other, Checksum(other) ^ 0x10);
-    tape.record(records[2]).byte(0).noise(22050, 3);
+    TapeImage tape = WithARecordLost();
     tape.tapeFile(PatternRecords(2, 1)).noise(22050, 3).tapeFile(PatternRecords(1, 2)).noise(22050, 3);
     tape.writeWav(this->tape());
     const int seconds = int(double(tape.samples().size()) / 44100) + 3;
