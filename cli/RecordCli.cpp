@@ -63,7 +63,7 @@ int RunRecord(const RecordArgs& a) {
     // Redrawn on stderr, whatever stderr is.
     StatusLine line(true);
     std::unique_ptr<RecordDecoding> decoding;
-    if (a.decode) decoding = std::make_unique<RecordDecoding>(a.wav, base, a.exact, [&line] { line.clear(); });
+    if (a.decode) decoding = std::make_unique<RecordDecoding>(a.wav, base, a.exact, a.force, [&line] { line.clear(); });
     SoundSession session(a.device);
     TAudio& audio = session.audio();
     TRecorder& recorder = audio.Recorder();

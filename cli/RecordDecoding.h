@@ -5,6 +5,10 @@
 // file and each record problem. Once the recording is finished, a tape that
 // the robust decoder left incomplete is read again from the WAV file with
 // every finder, as read does, and its files replace those written live.
+// Without force, no file of the names the outputs take is replaced but those
+// this run wrote itself: a tape file whose name another file took while the
+// tape was recorded is not written (said on stderr, exit status failed), and
+// the recording goes on.
 #pragma once
 
 #include "DecoderState.h"
@@ -16,13 +20,15 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 class RecordDecoding {
   public:
     // beforeLine makes room on the terminal for a line on standard output.
-    RecordDecoding(const std::string& wav, const std::string& base, bool exact, std::function<void()> beforeLine);
+    RecordDecoding(const std::string& wav, const std::string& base, bool exact, bool force,
+                   std::function<void()> beforeLine);
 
     // Any thread: queues samples as they were recorded.
     void arrive(const std::uint8_t* samples, std::size_t count) { arrived_.push(samples, count); }
@@ -45,13 +51,25 @@ class RecordDecoding {
             doubts |= MayContainErrors(e);
         }
     };
+    // Says on stderr why tape files were not written, those not said yet.
+    void sayKept();
 
     std::string wav_;
     std::string base_;
     bool exact_;
+    bool force_;
+    std::function<void()> beforeLine_;
+    std::size_t keptSaid_ = 0;
     TapeFileLines lines_;
     EndedFiles ended_;
-    TapeListeners told_; // ended_, lines_ and the --json document
+    // The names of the files this run wrote.
+    struct Written : TapeListener {
+        std::set<std::string> names;
+        void fileDone(const TapeFileDone& e) override {
+            if (!e.name.empty()) names.insert(e.name);
+        }
+    } written_;
+    TapeListeners told_; // ended_, lines_, written_ and the --json document
     SignalLevels levels_;
     MemoryWindow window_;
     DecodedFileList decoded_;

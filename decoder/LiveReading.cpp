@@ -34,12 +34,33 @@ LiveReading::LiveReading(CommandWindow& window, const SignalLevels& levels, Deco
 void LiveReading::Writer::fileRead(const FileReading& file) {
     LiveReading& o = owner_;
     const MergedFile merged = MergeGroup({SourcedFile{&file, Source}}, Source);
-    WriteMergedFiles(o.c_, {merged}, Source, o.outcome_);
+    const int number = o.outcome_.tapeFilesFound + 1;
+    try {
+        WriteMergedFiles(o.c_, {merged}, Source, o.outcome_);
+    } catch (const OutputTaken& taken) {
+        o.keep(number, file.end, taken);
+    }
+}
+
+void LiveReading::keep(int number, std::int64_t end, const OutputTaken& taken) {
+    const std::string why = taken.what();
+    kept_.push_back(why + "; tape file " + std::to_string(number) + " was not written");
+    window_.setStatusCaption("Not written: " + why);
+    window_.addHistoryLine("- Error in file.");
+    window_.addHistoryLine("");
+    told_.fileDone(UnwrittenFile(number, end, why));
+    ++outcome_.tapeFilesWithError;
 }
 
 void LiveReading::feed(const std::uint8_t* samples, std::size_t count) {
     if (exactDecoder_) {
-        exactDecoder_->feed(samples, count);
+        try {
+            exactDecoder_->feed(samples, count);
+        } catch (const OutputTaken& taken) {
+            // The exact decoder's reading has ended with the error, as its Read would.
+            keep(++outcome_.tapeFilesFound, c_.state.SampleCount, taken);
+            kept_.back() += "; the live reading ends here";
+        }
         return;
     }
     if (finished_) return;

@@ -96,9 +96,12 @@ void WriteMergedFiles(ReadContext& c, const std::vector<MergedFile>& files, cons
         } else if (!h.countsAgree) {
             damage = "damaged header (" + Hex2(h.counts[0]) + "<>" + Hex2(h.counts[1]) + ")";
             Line(w, "NUMBER OF RECORDS MISSMATCH (" + Hex2(h.counts[0]) + "<>" + Hex2(h.counts[1]) + ")");
-            Line(w, "Damaged header at " + Seconds(h.start) + ": the record count is not known; " +
-                        (file.records.empty() ? "the file is not written"
-                                              : std::to_string(file.records.size()) + " records written as found"));
+            const std::string count = std::to_string(file.records.size()) + " records";
+            Line(w, "Damaged header at " + Seconds(h.start) + ": " +
+                        (file.records.empty()   ? "the record count is not known; the file is not written"
+                         : file.countFrom >= 0 ? count + " written, as its count byte " +
+                                                     Hex2(h.counts[std::size_t(file.countFrom)]) + " gives"
+                                               : count + " written, as many as were found"));
         }
         if (h.headerFound)
             w.addHistoryLine("- Records:" + std::to_string(h.countsAgree ? h.records : file.records.size()));

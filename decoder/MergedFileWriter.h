@@ -10,8 +10,12 @@
 // checksum holds; else its status says what: "Checksum error at RECORD N"
 // when records were lost whose copies were all read with bad checksums and
 // nothing else is wrong, else "Incomplete:" (a damaged header, records lost)
-// or "Guessed:" (records rebuilt from damaged copies), naming the records. Every tape file found keeps its number, a header too damaged
-// to write anything included.
+// or "Guessed:" (records rebuilt from damaged copies), naming the records.
+// A file whose header was damaged is written as incomplete with the records
+// found, and its log says where the count came from (a count byte, or the
+// records found). Every tape file found keeps its number, a header lost or
+// too damaged to write anything included (never written, and counted as a
+// file with an error).
 #pragma once
 
 #include "ReadCommand.h"

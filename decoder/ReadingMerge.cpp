@@ -100,7 +100,9 @@ void MergeRecord(const FileGroup& group, const std::vector<std::vector<bool>>& p
     bool ownBoth = false; // both own copies good and alike
     for (std::size_t g = 0; g < group.size(); ++g) {
         const FileReading& file = *group[g].file;
-        if (file.records != records || index >= file.reads.size() || !placed[g][index]) continue;
+        // A reading whose header was damaged places its copies by the same layout.
+        if ((file.countsAgree && file.records != records) || index >= file.reads.size() || !placed[g][index])
+            continue;
         const RecordReads& reads = file.reads[index];
         const bool own = group[g].source == primary;
         if (own && !m.first[0].read && !m.first[1].read) {
@@ -187,6 +189,33 @@ int Differing(const FileGroup& a, const FileGroup& b) {
         }
     }
     return differ >= alike ? first : -1;
+}
+
+// The record count of a tape file whose header was damaged: of its two
+// count bytes, the smallest that holds every record found at its place (a
+// copy read where the layout puts it) in any reading and whose records all
+// begin before the reading ended the file (at the next leader, the end of the
+// recording, or where copies stopped turning up); else the records found.
+// Gives which byte it took (0 or 1), or -1 for the records found.
+int DamagedHeaderCount(const FileGroup& group, const std::vector<std::vector<bool>>& placed, std::size_t& records) {
+    std::size_t found = 0;
+    double reach = 0; // the slots that begin before a reading ended the file
+    for (std::size_t g = 0; g < group.size(); ++g) {
+        const FileReading& file = *group[g].file;
+        for (std::size_t i = found; i < file.reads.size(); ++i)
+            if (placed[g][i] && (file.reads[i].copies[0].read || file.reads[i].copies[1].read)) found = i + 1;
+        reach = std::max(reach, (double(file.end - file.start) / CellOf(file) - FirstSlotCells) / PairCells + 1);
+    }
+    records = found;
+    if (found == 0) return -1;
+    const std::array<std::uint8_t, 2>& counts = group.front().file->counts;
+    int from = -1;
+    for (int k = 0; k < 2; ++k) {
+        const std::uint8_t count = counts[std::size_t(k)];
+        if (count >= found && count <= reach && (from < 0 || count < counts[std::size_t(from)])) from = k;
+    }
+    if (from >= 0) records = counts[std::size_t(from)];
+    return from;
 }
 
 } // namespace
@@ -283,10 +312,11 @@ MergedFile MergeGroup(const FileGroup& group, const std::string& primary) {
     m.header = *chosen.file;
     m.header.reads.clear();
     if (chosen.source != primary) m.foundBy = chosen.source;
-    if (!header) return m;
     std::vector<std::vector<bool>> placed;
     for (const SourcedFile& f : group) placed.push_back(SlotsInPlace(*f.file));
-    m.records.resize(m.header.records);
+    std::size_t records = m.header.records;
+    if (!header) m.countFrom = DamagedHeaderCount(group, placed, records);
+    m.records.resize(records);
     for (std::size_t i = 0; i < m.records.size(); ++i)
         MergeRecord(group, placed, primary, i, m.header.records, m.records[i]);
     return m;

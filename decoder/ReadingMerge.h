@@ -31,7 +31,8 @@ struct MergedRecord {
 };
 
 struct MergedFile {
-    FileReading header;  // of the first reading that read the record count well (records left empty)
+    FileReading header; // of the first reading that read the record count well, else the first (records left empty)
+    int countFrom = -1;  // with a damaged header: the count byte (0, 1) taken as the count, -1: the records found
     std::string foundBy; // that reading's source, when not the primary one
     std::vector<MergedRecord> records;
 };
@@ -56,6 +57,9 @@ std::vector<FileGroup> GroupByPosition(const std::vector<TapeReading>& readings)
 std::vector<FileGroup> AlignTakes(const std::vector<std::vector<FileGroup>>& takes,
                                   const std::vector<std::string>& names, std::string& refusal);
 // A record read by primary counts as its own; one from elsewhere names its source.
+// Where no reading read the record count well, the file holds the records
+// found at their places, as many as the count byte that holds them all gives
+// (the records after the last one found lost), else as many as were found.
 MergedFile MergeGroup(const FileGroup& group, const std::string& primary);
 // Which of a tape file's record slots stand where the layout puts them: slot
 // i a fixed number of bit cells after the header and i record pairs on,

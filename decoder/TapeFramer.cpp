@@ -31,6 +31,8 @@ constexpr double SpliceAgree = 8;
 constexpr int SettleCells = 64;
 // Record syncs within this many cells of a leader tone's end, with no header between, show a header lost.
 constexpr double HeaderLostWithin = 3 * CopyCells;
+// A record count is one byte.
+constexpr int MaxRecords = 255;
 // A file whose header was damaged ends after this many copies missed in a row.
 constexpr int DamagedHeaderMisses = 4;
 
@@ -129,9 +131,9 @@ void TapeFramer::beginRecords(bool headerWhole) {
     const auto [first, second] = file_->counts;
     file_->records = first;
     file_->countsAgree = headerWhole && first == second && first != 0;
-    // With a damaged header, the records are looked for as far as the larger count reaches;
-    // with counts not read at all, as far as any count could.
-    const int slots = file_->countsAgree ? first : headerWhole ? std::max<int>({first, second, 1}) : 255;
+    // With a damaged header, the records are looked for as far as any count
+    // could reach (neither byte may hold the count), until copies stop turning up.
+    const int slots = file_->countsAgree ? first : MaxRecords;
     file_->reads.assign(std::size_t(slots), RecordReads{});
     copies_ = 2 * slots;
     dataAt_.assign(std::size_t(copies_), 0);

@@ -7,7 +7,8 @@
 // tape the recording began);
 // SIGTERM finishes the WAV file and keeps the files written so far; --json
 // gives the live reading's files as a document on stdout, or, for a tape with
-// a record lost, those of the reading again from the WAV file. The
+// a record lost, those of the reading again from the WAV file; a file of an
+// output's name that appears during the recording is never replaced. The
 // delay from a tape file's end in the sound to its file on disk is printed.
 #include "ByteFiles.h"
 #include "ShellRun.h"
@@ -47,12 +48,14 @@ class LiveDecodeTest : public ::testing::Test {
     // Starts record --decode with the options in the background; gives its
     // process id once it records (its clock is on stderr), however long a
     // busy machine takes to start it, so that the tape is played into a
-    // running recording.
-    std::string startRecording(const std::string& options) {
-        const ShellRun r = Shell(temp, "PULSE_SOURCE=testsink.monitor '" + CliPath() + "' record '" + recorded() +
-                                           "' --decode --fiad '" + (temp / "LIVE") + "' " + options + " 2>'" +
-                                           (temp / "record.err") + "' >'" + (temp / "record.out") +
-                                           "' </dev/null & echo $!");
+    // running recording; with keepStatus that of a shell that puts its exit
+    // status in record.rc.
+    std::string startRecording(const std::string& options, bool keepStatus = false) {
+        const std::string record = "PULSE_SOURCE=testsink.monitor '" + CliPath() + "' record '" + recorded() +
+                                   "' --decode --fiad '" + (temp / "LIVE") + "' " + options + " 2>'" +
+                                   (temp / "record.err") + "' >'" + (temp / "record.out") + "' </dev/null";
+        const ShellRun r = Shell(temp, keepStatus ? "(" + record + "; echo $? >'" + (temp / "record.rc") + "') & echo $!"
+                                                  : record + " & echo $!");
         const std::string pid = r.out.substr(0, r.out.find('\n'));
         const auto deadline = Clock::now() + std::chrono::seconds(30);
         while (err().empty() && Running(pid) && Clock::now() < deadline)
@@ -101,6 +104,16 @@ class LiveDecodeTest : public ::testing::Test {
         EXPECT_TRUE(std::equal(b.begin() + 10, b.end(), o.begin() + 10)) << back;
     }
     std::string tape() const { return temp / "tape.wav"; }
+    // A tape file of three records whose second one has two bad copies, of other data.
+    static TapeImage WithARecordLost() {
+        const std::vector<RecordBytes> records = PatternRecords(3);
+        const RecordBytes other = PatternRecord(9);
+        TapeImage damaged;
+        damaged.noise(22050, 3).leader().count(3, 3).record(records[0]);
+        damaged.copy(records[1], Checksum(records[1]) ^ 0x10).copy(other, Checksum(other) ^ 0x10);
+        damaged.record(records[2]).byte(0).noise(22050, 3);
+        return damaged;
+    }
     std::string recorded() const { return temp / "recorded.wav"; }
 
     TempFolder temp;
@@ -203,13 +216,7 @@ TEST_F(LiveDecodeTest, JsonGivesTheFilesOfTheLiveReading) {
 // The live reading leaves the file incomplete, so the WAV file is read again:
 // the document gives that reading's file alone, still incomplete.
 TEST_F(LiveDecodeTest, JsonGivesTheReadingAgainInPlaceOfTheLiveOne) {
-    const std::vector<RecordBytes> records = PatternRecords(3);
-    const RecordBytes other = PatternRecord(9);
-    TapeImage damaged;
-    damaged.noise(22050, 3).leader().count(3, 3).record(records[0]);
-    damaged.copy(records[1], Checksum(records[1]) ^ 0x10).copy(other, Checksum(other) ^ 0x10);
-    damaged.record(records[2]).byte(0).noise(22050, 3);
-    damaged.writeWav(tape());
+    WithARecordLost().writeWav(tape());
     const std::string recorder = startRecording("--seconds 12 --json");
     startPlaying();
     WaitFor(recorder);
@@ -227,6 +234,40 @@ TEST_F(LiveDecodeTest, JsonGivesTheReadingAgainInPlaceOfTheLiveOne) {
     EXPECT_FALSE(reading["files"][0]["complete"]);
     EXPECT_EQ(reading["files"][0]["header_records"], 3);
     EXPECT_EQ(reading["files"][0]["path"], temp / "LIVE1");
+}
+
+// A file of an output's name that appears while the tape is recorded is
+// kept: that tape file is not written, stderr says so and the exit status
+// fails, while the others are written and the recording is whole. The
+// reading again (the first file has a record lost) replaces the file this
+// run wrote and stops at the file it did not.
+TEST_F(LiveDecodeTest, AFileOfAnOutputsNameThatAppearsIsNeverReplaced) {
+    TapeImage tape = WithARecordLost();
+    tape.tapeFile(PatternRecords(2, 1)).noise(22050, 3).tapeFile(PatternRecords(1, 2)).noise(22050, 3);
+    tape.writeWav(this->tape());
+    const int seconds = int(double(tape.samples().size()) / 44100) + 3;
+    const std::string recorder = startRecording("--seconds " + std::to_string(seconds), true);
+    const Bytes theirs{'t', 'h', 'e', 'i', 'r', 's'};
+    WriteAll(temp / "LIVE2", theirs);
+    startPlaying();
+    WaitFor(recorder);
+    const Bytes rc = ReadAll(temp / "record.rc");
+    const Bytes errBytes = ReadAll(temp / "record.err");
+    const std::string err(errBytes.begin(), errBytes.end());
+    const std::string lines = out() + err;
+    EXPECT_EQ(std::string(rc.begin(), rc.end()), "1\n") << lines;
+    EXPECT_EQ(ReadAll(temp / "LIVE2"), theirs);
+    EXPECT_NE(err.find("a file of that name exists, and is kept as it is; tape file 2 was not written"),
+              std::string::npos)
+        << lines;
+    EXPECT_NE(lines.find("tape file 2: not written: "), std::string::npos) << lines;
+    EXPECT_NE(lines.find("again with every finder"), std::string::npos) << lines;
+    EXPECT_NE(err.find("the reading again of"), std::string::npos) << lines;
+    EXPECT_TRUE(std::filesystem::exists(temp / "LIVE1")) << lines;
+    EXPECT_EQ(ReadAll(temp / "LIVE3").size(), 128u + 256u) << lines;
+    const Bytes wav = ReadAll(recorded());
+    ASSERT_GT(wav.size(), 44u);
+    EXPECT_EQ(wav[40] | wav[41] << 8 | wav[42] << 16 | wav[43] << 24, int(wav.size() - 44));
 }
 
 TEST_F(LiveDecodeTest, TermFinishesTheRecordingAndKeepsTheFilesWritten) {

@@ -1,7 +1,7 @@
 // lorvenix-cli --json: the document on standard output parsed back, the human
 // text on standard error. A clean tape (robust and exact, two recordings in
-// one call), a tape with a record lost (and mended by a second take) and one
-// with no tape file; a disk
+// one call), a tape with a record lost (and mended by a second take), one with
+// a record silenced and one with no tape file; a disk
 // image and a damaged one; a program's listing and a file that holds none;
 // --json beside a data output on standard output, or beside an option it
 // does not go with, refused with nothing on standard output.
@@ -170,6 +170,50 @@ TEST_F(JsonResultsTest, TapeWithARecordLostFailsAndSaysWhichFile) {
     for (int r = 0; r < 4; ++r)
         EXPECT_EQ(mended["records"][r].contains("from"), r == 1) << mended["records"][r];
     EXPECT_NE(mended["records"][1]["from"].get<std::string>().find("clean.wav"), std::string::npos);
+}
+
+// Both copies of one record silenced, in the middle of the file and at its
+// end: the file is not complete, and that record is lost at its own index
+// and place, a record pair after the one before it; the others are good.
+TEST_F(JsonResultsTest, ARecordSilencedIsLostAtItsOwnIndexAndPlace) {
+    constexpr double PairSamples = 2 * 592 * 32;
+    const std::vector<RecordBytes> records = PatternRecords(4);
+    for (const std::size_t silenced : {std::size_t(1), std::size_t(3)}) {
+        SCOPED_TRACE(silenced);
+        TapeImage tape;
+        tape.noise(5000, 19).leader().count(4, 4);
+        for (std::size_t r = 0; r < records.size(); ++r) {
+            if (r == silenced)
+                tape.noise(int(PairSamples), 0);
+            else
+                tape.record(records[r]);
+        }
+        tape.byte(0).noise(3000, 19).tapeFile(PatternRecords(2, 1));
+        const json doc = run("read --json --force --fiad '" + (temp / "T") + "' " + wav(tape, "tape.wav"));
+        EXPECT_EQ(last.status, 1) << last.err;
+        EXPECT_EQ(doc["status"], 1);
+        EXPECT_EQ(doc["reason"], "files with errors");
+        const json& reading = doc["readings"][0];
+        ASSERT_EQ(reading["files"].size(), 2u) << reading.dump();
+        const json& file = reading["files"][0];
+        SCOPED_TRACE(file.dump());
+        EXPECT_FALSE(file["complete"]);
+        EXPECT_EQ(file["status"], "Incomplete: record " + std::to_string(silenced) + " lost");
+        ASSERT_EQ(file["records"].size(), records.size());
+        for (std::size_t r = 0; r < records.size(); ++r) {
+            const json& record = file["records"][r];
+            EXPECT_EQ(record["index"], r);
+            EXPECT_EQ(record["state"], r == silenced ? "lost" : "good") << record;
+            if (r > 0) {
+                EXPECT_NEAR(record["start_sample"].get<double>() - file["records"][r - 1]["start_sample"].get<double>(),
+                            PairSamples, 64)
+                    << record;
+            }
+        }
+        ExpectPlacesInOrder(file);
+        EXPECT_TRUE(reading["files"][1]["complete"]);
+        EXPECT_EQ(reading["files"][1]["number"], 2);
+    }
 }
 
 TEST_F(JsonResultsTest, NoTapeFileAndErrorsStillGiveTheDocument) {

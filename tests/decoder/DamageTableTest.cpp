@@ -56,7 +56,6 @@ struct Damage {
     const char* name;
     std::function<Signal(const Signal&, const Places&)> apply;
     const char* status; // of the file's row
-    bool fileWritten = true;
 };
 
 const Damage Table[] = {
@@ -74,9 +73,13 @@ const Damage Table[] = {
     {"noise_burst_of_20_ms_between_the_copies_of_record_1",
      [](const Signal& s, const Places& p) { return Burst(s, p[1] + CopySamples - 10 * Ms, 20 * Ms); },
      "Ok, recovered"},
+    // The leader tone runs on into the first record's sync, which reads as a
+    // damaged header; the records after it are read at their places.
     {"header_faded_out",
      [](const Signal& s, const Places& p) { return Silenced(s, p[0] - 24 * 32 - 200 * Ms, 200 * Ms + 24 * 32); },
-     "", false},
+     nullptr},
+    {"noise_burst_over_the_header",
+     [](const Signal& s, const Places& p) { return Burst(s, p[0] - 24 * 32 - 5 * Ms, 24 * 32 + 10 * Ms); }, nullptr},
     {"splice_cuts_30_ms_in_record_2",
      [](const Signal& s, const Places& p) { return Cut(s, p[2] + 3000, 30 * Ms); }, "Ok, recovered"},
     {"splice_repeats_30_ms_in_record_2",
@@ -122,20 +125,15 @@ TEST_P(DamageTableTest, EveryRecordIsRightInItsPlaceOrNamed) {
     const ShellRun r = RunCli(temp, "read --fiad '" + (temp / "out") + "' '" + (temp / "worn.wav") + "'");
     const std::string log = r.out + r.err;
     const std::size_t row = r.out.find("\nout1\t");
-    if (!d.fileWritten) {
-        EXPECT_EQ(row, std::string::npos) << log;
-        // Where the leader tone ran on into the first record's sync, that sync reads as a header.
-        EXPECT_TRUE(r.out.find(", and no header after it: the file is lost\n") != std::string::npos ||
-                    r.out.find("- Damaged header at 4.") != std::string::npos)
-            << log;
-        EXPECT_EQ(r.status, 1) << log;
-        return;
-    }
     ASSERT_NE(row, std::string::npos) << log;
     const std::size_t statusAt = r.out.find('\t', r.out.find('\t', r.out.find('\t', row + 1) + 1) + 1) + 1;
     const std::string status = r.out.substr(statusAt, r.out.find('\n', statusAt) - statusAt);
     if (d.status) {
         EXPECT_EQ(status, d.status) << log;
+    }
+    // A header read damaged leaves the file incomplete, whatever its records.
+    if (log.find("- Damaged header at ") != std::string::npos) {
+        EXPECT_EQ(status.rfind("Incomplete: damaged header (", 0), 0u) << log;
     }
     const Bytes data = FiadData(temp / "out1");
     ASSERT_EQ(data.size() % 256, 0u);
@@ -168,29 +166,96 @@ namespace {
 
 class TapeStatusTest : public DecoderTest {};
 
-// A tape file whose two record counts differ is reported where it stands;
-// the files after it keep their numbers, and the read fails.
-TEST_F(TapeStatusTest, ADamagedHeaderIsReportedAndLaterFilesKeepTheirNumbers) {
+// A tape file whose two record counts differ, between two good ones, with its
+// records read or silenced: written as an incomplete file with the count of
+// the byte that holds the records found, or as many as were found, each record
+// in its own slot; the files after it keep their numbers, and the read fails.
+struct DamagedHeader {
+    std::uint8_t first, second;
+    std::vector<bool> silenced; // of the file's records on the tape
+    const char* written;        // the log's account of the count
+    const char* status;
+};
+
+TEST_F(TapeStatusTest, ADamagedHeaderGivesAnIncompleteFileAndLaterFilesKeepTheirNumbers) {
+    const DamagedHeader cases[] = {
+        {2, 3, {false, false}, "2 records written, as its count byte 02 gives", "Incomplete: damaged header (02<>03)"},
+        {3, 2, {false, false}, "2 records written, as its count byte 02 gives", "Incomplete: damaged header (03<>02)"},
+        {0, 2, {false, false}, "2 records written, as its count byte 02 gives", "Incomplete: damaged header (00<>02)"},
+        {2, 0, {false, false}, "2 records written, as its count byte 02 gives", "Incomplete: damaged header (02<>00)"},
+        {0x83, 3, {false, true, false}, "3 records written, as its count byte 03 gives",
+         "Incomplete: damaged header (83<>03); record 1 lost"},
+        {3, 0x83, {false, false, true}, "3 records written, as its count byte 03 gives",
+         "Incomplete: damaged header (03<>83); record 2 lost"},
+        {0x42, 0x43, {false, false}, "2 records written, as many as were found",
+         "Incomplete: damaged header (42<>43)"},
+        {1, 0, {false, false, false}, "3 records written, as many as were found",
+         "Incomplete: damaged header (01<>00)"},
+    };
+    for (const DamagedHeader& d : cases) {
+        SCOPED_TRACE(d.status);
+        const std::vector<RecordBytes> records = PatternRecords(int(d.silenced.size()), 2);
+        TapeImage tape;
+        tape.tapeFile(PatternRecords(2, 1)).noise(20000, 5);
+        tape.leader().count(d.first, d.second);
+        for (std::size_t i = 0; i < records.size(); ++i) {
+            if (d.silenced[i])
+                tape.noise(int(2 * CopySamples), 0);
+            else
+                tape.record(records[i]);
+        }
+        tape.byte(0).noise(20000, 5, 2).tapeFile(PatternRecords(1, 3));
+        tape.writeWav(temp / "tape.wav");
+        const ShellRun r =
+            RunCli(temp, "read --force --fiad '" + (temp / "out") + "' '" + (temp / "tape.wav") + "'");
+        EXPECT_EQ(r.status, 1) << r.out;
+        const std::string counts = "(" + Hex2(d.first) + "<>" + Hex2(d.second) + ")";
+        EXPECT_NE(r.out.find("Reading File 2\n- Bit cell: 32.0 samples, speed 100.0 %\n"
+                             "- NUMBER OF RECORDS MISSMATCH " + counts + "\n- Damaged header at "),
+                  std::string::npos)
+            << r.out;
+        EXPECT_NE(r.out.find(std::string(": ") + d.written + "\n"), std::string::npos) << r.out;
+        const std::string size = std::to_string((records.size() + 3) / 4 * 256);
+        EXPECT_NE(r.out.find("\nout2\t" + std::to_string(records.size()) + "\t" + size + "\t" + d.status + "\n"),
+                  std::string::npos)
+            << r.out;
+        const Bytes data = FiadData(temp / "out2");
+        ASSERT_EQ(data.size(), (records.size() + 3) / 4 * 256);
+        for (std::size_t i = 0; i < records.size(); ++i) {
+            const auto at = data.begin() + std::ptrdiff_t(64 * i);
+            EXPECT_EQ(std::equal(records[i].begin(), records[i].end(), at), !d.silenced[i]) << "record " << i;
+            if (d.silenced[i]) {
+                EXPECT_NE(r.out.find("- Record " + std::to_string(i) + " lost: no copy found at its place\n"),
+                          std::string::npos)
+                    << r.out;
+            }
+        }
+        EXPECT_NE(r.out.find("\nout1\t2\t256\tOk\n"), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find("\nout3\t1\t256\tOk\n"), std::string::npos) << r.out;
+        EXPECT_EQ(FiadData(temp / "out3").size(), 256u);
+    }
+}
+
+// A header lost whole (the leader tone cut off right before the first
+// record's sync, as a splice leaves it): the places of its records are not
+// known, so the file is reported where its leader tone ends, and lost.
+TEST_F(TapeStatusTest, AHeaderLostWholeIsReportedWhereItWasAndLaterFilesKeepTheirNumbers) {
     TapeImage tape;
     tape.tapeFile(PatternRecords(2, 1)).noise(20000, 5);
-    tape.leader().count(2, 3);
+    tape.bits(0, 6144).bits(1, 3).bits(0, 5);
     for (const RecordBytes& r : PatternRecords(2, 2)) tape.record(r);
     tape.byte(0).noise(20000, 5, 2).tapeFile(PatternRecords(1, 3));
     tape.writeWav(temp / "tape.wav");
     const ShellRun r = RunCli(temp, "read --fiad '" + (temp / "out") + "' '" + (temp / "tape.wav") + "'");
     EXPECT_EQ(r.status, 1) << r.out;
-    EXPECT_NE(r.out.find("Reading File 2\n- Bit cell: 32.0 samples, speed 100.0 %\n"
-                         "- NUMBER OF RECORDS MISSMATCH (02<>03)\n- Damaged header at "),
-              std::string::npos)
+    const std::size_t cell = r.out.find("Reading File 2\n- Bit cell: ");
+    ASSERT_NE(cell, std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("- Leader tone up to 11.", cell), r.out.find('\n', cell + 15) + 1) << r.out;
+    EXPECT_NE(r.out.find(" s, and no header after it: the file is lost\n- Error in file.\n"), std::string::npos)
         << r.out;
+    EXPECT_FALSE(std::filesystem::exists(temp / "out2"));
     EXPECT_NE(r.out.find("\nout1\t2\t256\tOk\n"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("\nout3\t1\t256\tOk\n"), std::string::npos) << r.out;
-    EXPECT_EQ(FiadData(temp / "out3").size(), 256u);
-    // Written, if at all, as an incomplete file.
-    if (std::filesystem::exists(temp / "out2")) {
-        EXPECT_NE(r.out.find("\nout2\t"), std::string::npos);
-        EXPECT_NE(r.out.find("\tIncomplete: damaged header (02<>03)"), std::string::npos) << r.out;
-    }
 }
 
 // A record of zero bytes (checksum 0) whose two copies are silence or hiss

@@ -4,7 +4,8 @@
 // after the other), a lost copy not read. A record is taken from the reading that read
 // it at its place, never from one that slipped a record; two takes of one
 // tape, lost elsewhere, give the whole file at any lead-in and speed; a take
-// of another tape is refused; a guess is said to be one.
+// of another tape is refused; a guess is said to be one; a damaged header
+// takes the count byte that holds the records found.
 #include "ReadingMerge.h"
 #include "RecordCopies.h"
 
@@ -292,6 +293,65 @@ TEST(ReadingMerge, ARepairOrATieIsAGuess) {
     EXPECT_EQ(files[0].records[2].changedBits, 2);
     EXPECT_EQ(files[0].records[2].bytes, right); // the primary take's, named as a guess
     EXPECT_EQ(files[0].records[2].repairedFrom, (std::vector<std::string>{"take 1", "take 2"}));
+}
+
+} // namespace
+
+namespace {
+
+// The file's two count bytes read as given: a damaged header.
+FileReading Damaged(FileReading file, std::uint8_t first, std::uint8_t second) {
+    file.counts = {first, second};
+    file.records = first;
+    file.countsAgree = false;
+    return file;
+}
+
+// A damaged header: the count from the byte that holds the records found at
+// their places in any reading and ends before the reading did, else as many
+// records as were found; each record from the reading that read it in place,
+// one read well in place supplied to a reading whose header was damaged.
+TEST(ReadingMerge, ADamagedHeaderTakesTheCountThatHoldsTheRecordsFound) {
+    struct Case {
+        std::uint8_t first, second;
+        int countFrom;
+        std::size_t records;
+    };
+    for (const Case& c : {Case{3, 0x83, 0, 3}, Case{0, 3, 1, 3}, Case{5, 4, 1, 4}, Case{0x40, 2, -1, 3}}) {
+        SCOPED_TRACE(int(c.first) * 256 + c.second);
+        FileReading own = Damaged(File(5000, 3), c.first, c.second);
+        own.reads.pop_back(); // its last record not found
+        own.end += std::int64_t(PairCells * 32); // the reading looked on for a record more
+        FileReading other = Damaged(File(5000 + 40, 3), c.first, c.second);
+        Lose(other, 0);
+        const std::vector<MergedFile> files = MergeOne({Reading("own", {own}), Reading("other", {other})});
+        ASSERT_EQ(files.size(), 1u);
+        EXPECT_EQ(files[0].countFrom, c.countFrom);
+        ASSERT_EQ(files[0].records.size(), c.records);
+        for (std::size_t r = 0; r < c.records; ++r) {
+            const MergedRecord& m = files[0].records[r];
+            if (r >= 3) {
+                EXPECT_EQ(m.state, RecordState::Lost);
+                continue;
+            }
+            EXPECT_EQ(m.bytes, Record(int(r))) << r;
+            EXPECT_EQ(m.source, r == 2 ? "other" : "") << r;
+        }
+    }
+    // A reading that read the header well gives the count; one whose header was damaged still supplies a record.
+    FileReading good = File(5000, 3);
+    Lose(good, 1);
+    const FileReading damaged = Damaged(File(5000 + 40, 3), 0x83, 3);
+    const std::vector<MergedFile> files = MergeOne({Reading("own", {good}), Reading("other", {damaged})});
+    ASSERT_EQ(files.size(), 1u);
+    ASSERT_EQ(files[0].records.size(), 3u);
+    EXPECT_TRUE(files[0].header.countsAgree);
+    EXPECT_EQ(files[0].records[1].bytes, Record(1));
+    EXPECT_EQ(files[0].records[1].source, "other");
+    // No record found at all: nothing to write.
+    FileReading none = Damaged(File(5000, 2), 2, 3);
+    none.reads.clear();
+    EXPECT_TRUE(MergeOne({Reading("own", {none})})[0].records.empty());
 }
 
 } // namespace
