@@ -8,6 +8,9 @@
 // followed from there (a reading places each copy at the nearest place).
 #include "ReadingMerge.h"
 
+#include "BitClock.h"
+#include "TapeLayout.h"
+
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -16,18 +19,11 @@
 
 namespace {
 
-// The layout of a tape file in bit cells: after the header's sync byte come
-// its two count bytes, then the record pairs, each copy 8 zero bytes, a sync
-// byte, 64 data bytes and the checksum byte. A header's place is the end of
-// its sync byte, a slot's the beginning of its pair.
-constexpr double NominalCell = 32; // samples at the tape rate
-constexpr double CopyCells = (8 + 1 + 64 + 1) * 8;
-constexpr double PairCells = 2 * CopyCells;
-constexpr double FirstSlotCells = 2 * 8;
+using tapelayout::CopyCells, tapelayout::FirstSlotCells, tapelayout::PairCells;
 constexpr double SlotTolerance = CopyCells / 2;
 constexpr double MatchCells = 768 * 8 / 2;
 
-double CellOf(const FileReading& file) { return file.cell > 0 ? file.cell : NominalCell; }
+double CellOf(const FileReading& file) { return file.cell > 0 ? file.cell : BitClock::NominalCell; }
 
 // The first file of the group whose record count was read well; null when none was.
 const SourcedFile* HeaderOf(const FileGroup& group) {

@@ -5,6 +5,8 @@
 // silence never count, whatever their sum.
 #include "TapeFramer.h"
 
+#include "TapeLayout.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -18,7 +20,7 @@ constexpr int LeaderBridge = 256;
 // A record's sync: of its 64 zeros, the last ones before 0xFF.
 constexpr int SyncZeros = 16;
 constexpr int CopyBits = 65 * 8;
-constexpr double CopyCells = 592;
+using tapelayout::CopyCells;
 // A copy with more cells unseen than this is no copy read whole.
 constexpr int MaxWeakCells = 16;
 // The deadline of a sync: this many cells, and a share of the distance from the last place known.

@@ -4,6 +4,8 @@
 // of tape without records shows as a gap.
 #include "TimelineSvg.h"
 
+#include "BitClock.h"
+#include "TapeLayout.h"
 #include "TapeRate.h"
 
 #include <algorithm>
@@ -21,10 +23,8 @@ constexpr double SpeedTop = 160, SpeedHeight = 120;
 constexpr double SlowestShown = 80, FastestShown = 120; // percent
 constexpr double Height = 330;
 
-// A record pair on the tape: two copies, each of 8 zero bytes, the sync byte,
-// 64 data bytes and the checksum, 8 bit cells a byte, 32 samples a cell at
-// the nominal speed.
-constexpr double PairSamples = 2 * (8 + 1 + 64 + 1) * 8 * 32;
+// A record pair on the tape at the nominal speed, in samples.
+constexpr double PairSamples = tapelayout::PairCells * BitClock::NominalCell;
 // Less room than this between two records is a measuring difference, not a gap.
 constexpr double ShortestGap = PairSamples / 8;
 
