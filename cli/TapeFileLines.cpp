@@ -9,7 +9,7 @@ std::string RecordText(const TapeRecordRead& e) {
     switch (e.state) {
     case RecordState::Good: return {};
     case RecordState::Recovered: return "one copy bad, the other taken";
-    case RecordState::Repaired: return "guessed from its two bad copies";
+    case RecordState::Repaired: return "guessed from copies that disagree";
     case RecordState::Unchecked: return "two bad copies of equal sums, the first taken as it is";
     case RecordState::Lost: return "lost";
     }
