@@ -6,8 +6,8 @@
 
 #include <algorithm>
 
-PeakChangeFinder::PeakChangeFinder(ChangeKind kind)
-    : delay_(PeakSignal::Delay(kind)), signal_(kind), bookkeeping_(PeakSignal::Delay(kind)) {}
+PeakChangeFinder::PeakChangeFinder(ChangeKind kind, VectorKernel kernel)
+    : delay_(PeakSignal::Delay(kind)), signal_(kind, kernel), bookkeeping_(PeakSignal::Delay(kind)) {}
 
 bool PeakChangeFinder::scan(const std::uint8_t* samples, std::size_t count, std::size_t& taken) {
     // Samples are numbered from the first the finder was given; these are

@@ -34,7 +34,7 @@
 
 class PeakChangeFinder : public ChangeFinder {
   public:
-    explicit PeakChangeFinder(ChangeKind kind);
+    explicit PeakChangeFinder(ChangeKind kind, VectorKernel kernel = VectorKernel::Widest);
 
     bool scan(const std::uint8_t* samples, std::size_t count, std::size_t& taken) override;
     double changeTime() const override { return changeAt_; }

@@ -2,6 +2,8 @@
 // instance per kind of detection signal.
 #include "PeakSignal.h"
 
+#include "PeakSlopeKernel.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -12,11 +14,7 @@
 
 namespace {
 
-constexpr std::int32_t SlopeSpan = 6;
 constexpr std::int32_t SpikeSpan = 64;
-
-// The peak follower loses 1/32 a sample: 1/e in one bit cell.
-constexpr int EnvelopeShift = 5;
 constexpr std::int32_t ThresholdDivisor = 2;
 
 // v of the slope finder at sample k of x, which has the 2 x SlopeSpan
@@ -51,81 +49,61 @@ void FollowPeaks(const std::int16_t* v, int from, int count, std::int32_t& envel
 }
 
 #if defined(__SSE2__)
-// The same, and v of the slope finder too, over groups x 16 samples of x, 8 at a
-// time. v goes on from sample to sample by x[k] - 2 x[k - SlopeSpan] +
-// x[k - 2 SlopeSpan], summed over the 8 in three steps of 1, 2 and 4 samples.
-// Within the 8, each e is the greatest |v| of them up to it, decayed by its
-// distance (the decay is monotonic, so it can be taken before or after the
-// greatest), found in three such steps; the e before them, decayed 1 to 8
-// samples, comes from a table. No branch: only the table look-up and the last
-// max wait for the e before, so the groups overlap in the processor. Values
-// within Top: v stays within 16 bits.
-template <int Shift, int Top>
-void FollowSlopeBy16(const std::uint8_t* x, int groups, std::int32_t& envelope, std::int16_t& slope, std::int32_t floor,
-                     PeakChunk& out) {
-    static constexpr auto Decays = [] {
-        std::array<std::array<std::int16_t, 8>, Top + 1> decays{};
-        for (int start = 0; start <= Top; ++start)
-            for (int after = 0, e = start; after < 8; ++after)
-                decays[std::size_t(start)][std::size_t(after)] = std::int16_t(e -= e >> Shift);
-        return decays;
-    }();
-    const auto decay = [](__m128i e) { return _mm_sub_epi16(e, _mm_srli_epi16(e, Shift)); };
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i floors = _mm_set1_epi16(std::int16_t(floor));
-    __m128i vs = _mm_set1_epi16(slope);
-    std::int32_t e = envelope;
-    // v of the next 8 samples from their steps, after the v before them.
-    const auto slopes = [&](__m128i step) {
-        step = _mm_add_epi16(step, _mm_slli_si128(step, 2));
-        step = _mm_add_epi16(step, _mm_slli_si128(step, 4));
-        step = _mm_add_epi16(step, _mm_slli_si128(step, 8));
-        // The last v before them, in every lane.
-        const __m128i last = _mm_shufflehi_epi16(vs, 0xff);
-        return vs = _mm_add_epi16(_mm_unpackhi_epi64(last, last), step);
-    };
-    // The follower over 8 samples of v: how far |v| stands above the threshold.
-    const auto follow = [&](__m128i v, int at) {
-        const __m128i magnitude = _mm_max_epi16(v, _mm_sub_epi16(zero, v));
-        // The greatest |v| within the group, each decayed by its distance, does
-        // not wait for e: only the last max and the table look-up do.
-        __m128i within = _mm_max_epi16(magnitude, decay(_mm_slli_si128(magnitude, 2)));
-        within = _mm_max_epi16(within, decay(decay(_mm_slli_si128(within, 4))));
-        within = _mm_max_epi16(within, decay(decay(decay(decay(_mm_slli_si128(within, 8))))));
-        const __m128i peak =
-            _mm_max_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(Decays[std::size_t(e)].data())), within);
-        e = _mm_extract_epi16(peak, 7);
-        const __m128i excess = _mm_sub_epi16(magnitude, _mm_add_epi16(_mm_srli_epi16(peak, 1), floors));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out.magnitude.data() + at), magnitude);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out.excess.data() + at), excess);
-        return _mm_cmpgt_epi16(excess, zero);
-    };
-    const auto load = [](const std::uint8_t* at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)); };
-    std::uint64_t beyond = 0, upward = 0;
-    for (int g = 0; g < groups; ++g) {
-        const std::uint8_t* at = x + 16 * g;
-        const __m128i now = load(at), back = load(at - SlopeSpan), further = load(at - 2 * SlopeSpan);
-        const auto step = [&](auto unpack) {
-            return _mm_sub_epi16(_mm_add_epi16(unpack(now, zero), unpack(further, zero)),
-                                 _mm_slli_epi16(unpack(back, zero), 1));
-        };
-        const __m128i low = slopes(step([](__m128i a, __m128i b) { return _mm_unpacklo_epi8(a, b); }));
-        const __m128i lowBeyond = follow(low, 16 * g);
-        const __m128i high = slopes(step([](__m128i a, __m128i b) { return _mm_unpackhi_epi8(a, b); }));
-        const __m128i highBeyond = follow(high, 16 * g + 8);
-        beyond |= std::uint64_t(_mm_movemask_epi8(_mm_packs_epi16(lowBeyond, highBeyond))) << (16 * g);
-        upward |= std::uint64_t(_mm_movemask_epi8(_mm_packs_epi16(_mm_cmpgt_epi16(low, zero), _mm_cmpgt_epi16(high, zero))))
-                  << (16 * g);
+// The vector operations of the slope finder's kernel, 8 samples at a time.
+struct Sse2Lanes {
+    using V = __m128i;
+    static constexpr int Width = 8;
+    static V Zero() { return _mm_setzero_si128(); }
+    static V Set(std::int16_t value) { return _mm_set1_epi16(value); }
+    static V Add(V a, V b) { return _mm_add_epi16(a, b); }
+    static V Sub(V a, V b) { return _mm_sub_epi16(a, b); }
+    static V Max(V a, V b) { return _mm_max_epi16(a, b); }
+    static V Greater(V a, V b) { return _mm_cmpgt_epi16(a, b); }
+    static V Double(V a) { return _mm_slli_epi16(a, 1); }
+    template <int Bits>
+    static V Halve(V a) { return _mm_srli_epi16(a, Bits); }
+    // Each lane takes the one Lanes before it.
+    template <int Lanes>
+    static V Shift(V a) { return _mm_slli_si128(a, 2 * Lanes); }
+    static V Widen(const std::uint8_t* at) {
+        return _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(at)), Zero());
     }
-    envelope = e;
-    slope = std::int16_t(_mm_extract_epi16(vs, 7));
-    out.beyond = beyond, out.upward = upward;
+    static V Load(const std::int16_t* at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)); }
+    static void Store(std::int16_t* at, V a) { _mm_storeu_si128(reinterpret_cast<__m128i*>(at), a); }
+    static std::int32_t LastOf(V a) { return std::int16_t(_mm_extract_epi16(a, 7)); }
+    // The last lane in every lane.
+    static V Last(V a) {
+        const V upper = _mm_shufflehi_epi16(a, 0xff);
+        return _mm_unpackhi_epi64(upper, upper);
+    }
+    // The lanes make one stretch: the sums and greatest are whole already.
+    static V SumAcross(V a) { return a; }
+    template <class Table>
+    static V MaxAcross(V a, const Table&) { return a; }
+    // Bit k: lane k of a, then of b, is all ones.
+    static std::uint64_t Bits(V a, V b) { return std::uint32_t(_mm_movemask_epi8(_mm_packs_epi16(a, b))); }
+};
+
+// The slope finder's kernel over groups of 16 samples.
+void FollowSlopeSse2(const std::uint8_t* x, int groups, SlopeFollower& state, SlopeOut& out) {
+    FollowSlope<Sse2Lanes, EnvelopeShift, SlopeSpan * 255>(x, groups, state, out);
 }
 #endif
 
+// Whether the processor runs AVX2 (and the build has its kernel).
+bool HasAvx2() {
+#if defined(LORVENIX_AVX2)
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+#else
+    return false;
+#endif
+}
+
 } // namespace
 
-PeakSignal::PeakSignal(ChangeKind kind) : kind_(kind), floor_(kind == ChangeKind::Slope ? SlopeSpan : SpikeSpan * 2) {
+PeakSignal::PeakSignal(ChangeKind kind, VectorKernel kernel)
+    : kind_(kind), floor_(kind == ChangeKind::Slope ? SlopeSpan : SpikeSpan * 2), avx2_(kernel == VectorKernel::Widest && HasAvx2()) {
     static_assert(2 * SlopeSpan <= History && SpikeSpan <= History);
     samples_.fill(128); // the zero line before the first sample
 }
@@ -163,9 +141,23 @@ void PeakSignal::follow(int count, PeakChunk& out) {
     int k = 0;
     if constexpr (Kind == ChangeKind::Slope) {
 #if defined(__SSE2__)
-        static_assert(PeakChunk::Size % 16 == 0);
-        k = count & ~15;
-        FollowSlopeBy16<EnvelopeShift, SlopeSpan * 255>(x, k / 16, envelope_, slope_, floor_, out);
+        static_assert(PeakChunk::Size % 32 == 0);
+        SlopeFollower state{envelope_, slope_, floor_};
+        SlopeOut wide{out.magnitude.data(), out.excess.data()};
+#if defined(LORVENIX_AVX2)
+        if (avx2_) {
+            k = count & ~31;
+            FollowSlopeAvx2(x, k / 32, state, wide);
+        }
+#endif
+        // What is left of 16 samples or more, 16 at a time.
+        if (const int from = k; (k = count & ~15) > from) {
+            SlopeOut narrow{out.magnitude.data() + from, out.excess.data() + from};
+            FollowSlopeSse2(x + from, (k - from) / 16, state, narrow);
+            wide.beyond |= narrow.beyond << from, wide.upward |= narrow.upward << from;
+        }
+        envelope_ = state.envelope, slope_ = state.slope;
+        out.beyond = wide.beyond, out.upward = wide.upward;
 #endif
         for (int i = k; i < count; ++i) v[std::size_t(i)] = slope_ = SlopeAt(x, i);
     } else {

@@ -23,9 +23,13 @@ struct PeakChunk {
     std::uint64_t upward = 0;                 // bit k: v above 0
 };
 
+// The vector kernel of the slope finder: the widest the processor runs
+// (AVX2 where it has it), or SSE2 whatever it has. Both give the same chunks.
+enum class VectorKernel { Widest, Sse2 };
+
 class PeakSignal {
   public:
-    explicit PeakSignal(ChangeKind kind);
+    explicit PeakSignal(ChangeKind kind, VectorKernel kernel = VectorKernel::Widest);
 
     // The chunk of the next count samples (1 to PeakChunk::Size), after those of the chunks before.
     void next(const std::uint8_t* samples, int count, PeakChunk& out);
@@ -40,6 +44,7 @@ class PeakSignal {
 
     ChangeKind kind_;
     std::int32_t floor_; // the least threshold: rounding noise of a silent line stays below it
+    bool avx2_;          // the slope finder runs the AVX2 kernel
     // The History samples before the chunk, then the chunk's own.
     std::array<std::uint8_t, History + PeakChunk::Size> samples_;
     int length_ = 0;            // samples in the last chunk

@@ -4,9 +4,11 @@
 // or one sample in the call after each change, on tapes and on a slow sweep
 // whose runs go on over several chunks. A finder reads ahead of the change it
 // gives, so this is what keeps a stream fed block by block (or live) reading
-// as a whole file does.
+// as a whole file does. The slope finder's SSE2 and AVX2 kernels give the
+// same changes too.
 #include "ChangeFinder.h"
 #include "Impairments.h"
+#include "PeakChangeFinder.h"
 #include "TapeImage.h"
 
 #include <gtest/gtest.h>
@@ -25,9 +27,11 @@ struct Change {
 // Every change the finder gives over samples fed in pieces of piece samples
 // (the last one shorter), then the zero line that brings the last through.
 // The call after each change is offered only one sample when trickle is
-// set, though the finder read ahead on more.
-std::vector<Change> Changes(ChangeKind kind, const Samples& samples, std::size_t piece, bool trickle = false) {
-    const auto finder = MakeChangeFinder(kind);
+// set, though the finder read ahead on more. A peak finder runs the kernel given.
+std::vector<Change> Changes(ChangeKind kind, const Samples& samples, std::size_t piece, bool trickle = false,
+                            VectorKernel kernel = VectorKernel::Widest) {
+    const std::unique_ptr<ChangeFinder> finder =
+        kind == ChangeKind::Crossing ? MakeChangeFinder(kind) : std::make_unique<PeakChangeFinder>(kind, kernel);
     std::vector<Change> changes;
     Samples fed = samples;
     fed.insert(fed.end(), std::size_t(finder->lag()), 128);
@@ -77,23 +81,55 @@ Samples Sweep() {
     return out;
 }
 
+// Bytes of every value, and full-scale square waves of changing widths: v
+// and the follower at their limits.
+Samples Extremes() {
+    Samples out;
+    std::uint32_t seed = 7;
+    const auto random = [&] { return (seed = seed * 1664525u + 1013904223u) >> 16; };
+    for (int i = 0; i < 40000; ++i) out.push_back(std::uint8_t(random()));
+    for (int width = 1; width < 200; width += 3)
+        for (int i = 0; i < 40 * width; ++i) out.push_back((i / width) % 2 ? 255 : 0);
+    return out;
+}
+
 TEST(ChangeFinder, GivesTheSameChangesHoweverTheSamplesAreCut) {
     TapeImage clean;
     clean.tapeFile(PatternRecords(3), 40);
     const Samples worn = WornTape(), sweep = Sweep();
     const std::pair<const char*, const Samples*> signals[] = {{"clean", &clean.samples()}, {"worn", &worn}, {"sweep", &sweep}};
     for (const ChangeKind kind : {ChangeKind::Slope, ChangeKind::Spike, ChangeKind::Crossing})
-        for (const auto& [name, samples] : signals) {
-            SCOPED_TRACE(std::string(ChangeKindName(kind)) + ", " + name);
-            const std::vector<Change> whole = Changes(kind, *samples, samples->size());
-            // A tape file of 3 records, or the sweep, holds thousands of changes.
-            EXPECT_GT(whole.size(), 5000u);
-            for (const std::size_t piece : {1, 7, 48, 63, 64, 65, 4096}) {
-                SCOPED_TRACE("pieces of " + std::to_string(piece));
-                EXPECT_EQ(Changes(kind, *samples, piece), whole);
+        for (const VectorKernel kernel : {VectorKernel::Widest, VectorKernel::Sse2})
+            for (const auto& [name, samples] : signals) {
+                SCOPED_TRACE(std::string(ChangeKindName(kind)) + ", " + name +
+                             (kernel == VectorKernel::Sse2 ? ", SSE2" : ", widest kernel"));
+                const std::vector<Change> whole = Changes(kind, *samples, samples->size(), false, kernel);
+                // A tape file of 3 records, or the sweep, holds thousands of changes.
+                EXPECT_GT(whole.size(), 5000u);
+                for (const std::size_t piece : {1, 7, 16, 33, 48, 63, 64, 65, 4096}) {
+                    SCOPED_TRACE("pieces of " + std::to_string(piece));
+                    EXPECT_EQ(Changes(kind, *samples, piece, false, kernel), whole);
+                }
+                EXPECT_EQ(Changes(kind, *samples, samples->size(), true, kernel), whole) << "one sample after each change";
             }
-            EXPECT_EQ(Changes(kind, *samples, samples->size(), true), whole) << "one sample after each change";
-        }
+}
+
+// Where the processor has AVX2, its kernel gives what SSE2 gives, on tapes and
+// on the extremes of v.
+TEST(ChangeFinder, TheSlopeKernelsGiveTheSameChanges) {
+#if defined(__x86_64__) || defined(__i386__)
+    if (!__builtin_cpu_supports("avx2")) GTEST_SKIP() << "no AVX2 here";
+#else
+    GTEST_SKIP() << "no AVX2 here";
+#endif
+    TapeImage clean;
+    clean.tapeFile(PatternRecords(3), 40);
+    const Samples worn = WornTape(), sweep = Sweep(), extremes = Extremes();
+    for (const Samples* samples : {&clean.samples(), &worn, &sweep, &extremes}) {
+        const std::vector<Change> narrow = Changes(ChangeKind::Slope, *samples, samples->size(), false, VectorKernel::Sse2);
+        EXPECT_GT(narrow.size(), 5000u);
+        EXPECT_EQ(Changes(ChangeKind::Slope, *samples, samples->size()), narrow);
+    }
 }
 
 } // namespace
