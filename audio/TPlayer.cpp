@@ -86,13 +86,9 @@ bool TPlayer::QueueNextBuffer() {
         }
         if (CloseRequested) {
             // The close was asked for when the queue ran dry, before this
-            // refill: the playback goes on. That completion is counted now,
-            // with the refill it would have asked for, and the request is void.
-            CloseRequested = false;
+            // refill: the playback goes on.
+            ResumeAfterRunningDry();
             ranDry = true;
-            DoneIndex = (DoneIndex + 1) % BufferCount;
-            --QueuedCount;
-            RefillWindow->post(sound::WaveOutDone, Session, 0);
         }
         QueueIndex = (QueueIndex + 1) % BufferCount;
         ++QueuedCount;
@@ -148,11 +144,33 @@ void TPlayer::RefillWindowHandler(unsigned message, std::uintptr_t session) {
     if (!failure.empty() && OwnerAudio.OnError) OwnerAudio.OnError(failure);
 }
 
+void TPlayer::ResumeAfterRunningDry() {
+    CloseRequested = false;
+    DoneIndex = (DoneIndex + 1) % BufferCount;
+    --QueuedCount;
+    RefillWindow->post(sound::WaveOutDone, Session, 0);
+}
+
+bool TPlayer::SpoolHasMore() {
+    return SpoolFile.isOpen() && (LoopsLeft > 0 || std::int64_t(SpoolPosition) < SpoolFile.size());
+}
+
 void TPlayer::CloseWindowHandler(unsigned message, std::uintptr_t session) {
     if (message != sound::WaveOutClosed || !CurrentSession(session)) return;
     {
         std::lock_guard<std::mutex> guard(Lock);
         if (!CloseRequested) return; // a refill came after the request: the playback goes on
+    }
+    if (SpoolHasMore()) {
+        // The device played all it had before the refills came, and this
+        // request was posted when it ran dry: the playback goes on, whether
+        // refills still wait or not.
+        {
+            std::lock_guard<std::mutex> guard(Lock);
+            ResumeAfterRunningDry();
+        }
+        if (OwnerAudio.OnBufferPlayed) OwnerAudio.OnBufferPlayed(this);
+        return;
     }
     Close();
     if (CloseFailed && OwnerAudio.OnError) OwnerAudio.OnError(OwnerAudio.ErrorText);

@@ -76,6 +76,12 @@ private:
     void CloseWindowHandler(unsigned message, std::uintptr_t session);
     bool CurrentSession(std::uintptr_t session) const;
     void BufferDone();
+    // Under Lock: the completion that asked for the close (the last block
+    // queued) is counted after all, with the refill it would have asked for,
+    // and the request is void.
+    void ResumeAfterRunningDry();
+    // The spool holds blocks not queued yet (or passes still to play).
+    bool SpoolHasMore();
     // Closes at once when the device is open with nothing queued and no close
     // requested: no completion would ever ask for the close.
     void CloseIfIdle();

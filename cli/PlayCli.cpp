@@ -120,6 +120,8 @@ PlayEnd Play(const PlayArgs& a) {
     };
     if (!StartPlaying(audio, a.wav)) return {ExitBadUsage, 0};
     const SoundLength length = LengthOf(player);
+    // The block size of this playback's format; the player's format is restored when it closes.
+    const std::uint64_t blockBytes = player.BufferBytes;
     // On a terminal the running line says all this; elsewhere (a log) a line at the start and one at the end.
     const bool terminal = StatusLine::ForTerminal();
     if (terminal)
@@ -128,7 +130,9 @@ PlayEnd Play(const PlayArgs& a) {
         std::cerr << "lorvenix-cli play: playing '" << a.wav << "', " << ClockText(length.seconds(length.bytes)) << '\n';
     while (!played && !session.stopRequested() && !(failed && !player.IsOpen)) session.wait();
     // Stop raises OnPlayed too: whether the file was played to its end is known before it.
-    const bool toItsEnd = played && !failed;
+    // Every block but the last was handed over before a playback that ends by itself closes.
+    const bool closedEarly = played && !failed && handed + blockBytes < length.bytes;
+    const bool toItsEnd = played && !failed && !closedEarly;
     if (!played) player.Stop();
     if (progress && toItsEnd)
         progress->endPlayed();
@@ -147,7 +151,8 @@ PlayEnd Play(const PlayArgs& a) {
         return {ExitFailed, session.stopSignal()};
     }
     std::cerr << "lorvenix-cli play: '" << a.wav << "' was not played to its end (about " << heard
-              << " reached the sound card); see the error above\n";
+              << " reached the sound card); "
+              << (closedEarly ? "the playback closed early; play it again" : "see the error above") << '\n';
     return {ExitFailed, session.stopSignal()};
 }
 

@@ -277,6 +277,29 @@ TEST_F(Player, AllBuffersDoneBeforeAnyRefillKeepsPlayingToTheEnd) {
     EXPECT_EQ(played, 1);
 }
 
+// The device takes every block as soon as it is queued while the window's
+// thread lags behind: each refill's block is played before the next refill
+// runs, so a close request posted when the queue first ran dry is handled
+// with refills still waiting. The playback goes on to the spool's end.
+TEST_F(Player, CompletionsAheadOfEveryRefillPlayTheWholeSpool) {
+    TStream samples(100000);
+    std::iota(samples.begin(), samples.end(), std::uint8_t(0));
+    player().PlayStream(&samples, nullptr, 0);
+    for (int i = 0; i < 4; ++i) service.CompleteOutput();
+    bool deviceAhead = true;
+    audio->OnBufferPlayed = [&](TPlayer*) {
+        ++buffersPlayed;
+        if (deviceAhead && !service.outQueue.empty()) service.CompleteOutput();
+    };
+    pump();
+    deviceAhead = false;
+    PlayToTheEnd();
+    EXPECT_TRUE(errors.empty());
+    ASSERT_EQ(service.played.size(), samples.size());
+    EXPECT_EQ(service.played, samples);
+    EXPECT_EQ(played, 1);
+}
+
 TEST_F(Player, SecondStreamDuringTheDrainRefillsNoHeldHeader) {
     const TStream first(9000, 1), second(20000, 2);
     player().PlayStream(&first, nullptr, 0);
