@@ -5,6 +5,7 @@
 
 #include "TForm1.h"
 
+#include "AboutText.h"
 #include "AlsaSoundService.h"
 #include "ExportDiskImage.h"
 #include "FileGrid.h"
@@ -246,9 +247,7 @@ void TForm1::DebugButClick() {
 }
 
 void TForm1::ButAboutClick() {
-    window_.showMessage(std::string(ProgramVersion) + "\r\n" + std::string(29, '-') +
-                        "\r\n\r\nWritten by the Lorvenix developers\r\n"
-                        "Please report errors to " + BugReportAddress);
+    window_.showMessage(AboutText(BugReportAddress));
 }
 
 void TForm1::UpDownLevelClick() {

@@ -2,6 +2,7 @@
 // state, the debug toggle, Stop and Continue, the control groups, both Browse
 // dialogs, About, an error escaping a handler, and closing.
 
+#include "AboutText.h"
 #include "FileGrid.h"
 #include "LevelUpDown.h"
 #include "MonitorImage.h"
@@ -221,9 +222,16 @@ TEST_F(MainWindowTest, AboutShowsTheFiveLines) {
     const auto answer = AnswerMessageBox(box, QMessageBox::Ok);
     click(form.ButAbout);
     ASSERT_TRUE(box.seen);
-    EXPECT_EQ(box.text, "Lorvenix V3.1\r\n-----------------------------\r\n\r\n"
-                        "Written by the Lorvenix developers\r\n"
-                        "Please report errors to " + QString(BugReportAddress));
+    EXPECT_EQ(box.text, QString::fromStdString(AboutText(BugReportAddress)));
+}
+
+TEST(AboutText, FiveLinesWithTheAddressOfTheBuildOrNone) {
+    EXPECT_EQ(AboutText("errors@example.org"), "Lorvenix V3.1\r\n-----------------------------\r\n\r\n"
+                                               "Written by the Lorvenix developers\r\n"
+                                               "Please report errors to errors@example.org");
+    EXPECT_EQ(AboutText(""), "Lorvenix V3.1\r\n-----------------------------\r\n\r\n"
+                             "Written by the Lorvenix developers\r\n"
+                             "Please report errors to whoever gave you this copy of Lorvenix");
 }
 
 TEST_F(MainWindowTest, AnErrorInAHandlerIsShownAndTheWindowGoesOn) {

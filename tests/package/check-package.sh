@@ -52,11 +52,21 @@ wait "$window" || true
 [ ! -e "$scratch/prefix/usr/bin/lorvenix.ini" ] || fail "the installed window wrote its settings into bin/"
 rm -rf "$scratch/config"
 
-# The Debian package.
-(cd "$scratch" && cpack -G DEB --config "$build/CPackConfig.cmake" -B "$scratch/pkg" >"$scratch/cpack.log" 2>&1) ||
+# The Debian package: made by a packager who names themselves (a build with
+# no address for error reports configured has no maintainer of its own).
+if ! grep -q 'CPACK_PACKAGE_CONTACT' "$build/CPackConfig.cmake"; then
+  (cd "$scratch" && env -u DEBEMAIL cpack -G DEB --config "$build/CPackConfig.cmake" -B "$scratch/nopkg" \
+    >"$scratch/nocontact.log" 2>&1) && fail "cpack made a package with no maintainer's address"
+  grep -q "set DEBEMAIL" "$scratch/nocontact.log" || fail "cpack without a maintainer: $(cat "$scratch/nocontact.log")"
+fi
+(cd "$scratch" && DEBEMAIL=packager@example.org DEBFULLNAME="Test Packager" \
+  cpack -G DEB --config "$build/CPackConfig.cmake" -B "$scratch/pkg" >"$scratch/cpack.log" 2>&1) ||
   { cat "$scratch/cpack.log" >&2; fail "cpack -G DEB failed"; }
 deb=$(find "$scratch/pkg" -maxdepth 1 -name 'lorvenix_*.deb')
 [ -n "$deb" ] || fail "no lorvenix_*.deb in $(ls "$scratch/pkg")"
+grep -q 'CPACK_PACKAGE_CONTACT' "$build/CPackConfig.cmake" ||
+  [ "$(dpkg-deb -f "$deb" Maintainer)" = "Test Packager <packager@example.org>" ] ||
+  fail "maintainer: $(dpkg-deb -f "$deb" Maintainer)"
 [ "$(dpkg-deb -f "$deb" Package)" = lorvenix ] || fail "package name"
 [ "$(dpkg-deb -f "$deb" Version)" = "${version##* V}" ] || fail "version $(dpkg-deb -f "$deb" Version)"
 depends=$(dpkg-deb -f "$deb" Depends)
