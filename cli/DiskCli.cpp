@@ -180,11 +180,15 @@ void AddDiskCommand(CLI::App& root, int& exitCode) {
         ->type_name("DIR")
         ->expected(0, 1)
         ->excludes(extract);
-    AddFormatOption(*disk, args->format, "With --extract or --extract-all: the container to make (default: fiad)");
+    CLI::Option* format = AddFormatOption(*disk, args->format,
+                                          "With --extract or --extract-all: the container to make (default: fiad)");
     AddJsonOption(*disk, args->json,
                   "image, catalog: the volume, its geometry and free space, each file's name, type, sectors, "
                   "bytes and records, and the problems found in the image");
-    disk->callback([args, &exitCode] {
+    disk->callback([args, format, &exitCode] {
+        if (format->count() > 0 && args->extract.empty() && !args->extractAll)
+            throw CLI::ValidationError("--format", "it names the container of extracted files: give it with "
+                                                   "--extract NAME or --extract-all");
         const JsonRefusal extract{!args->extract.empty() || args->extractAll.has_value(),
                                   "lists the image's files: it does not go with --extract or --extract-all"};
         exitCode = RunWithJson(args->json, "disk", {extract}, [args] { return RunDisk(*args); });

@@ -27,6 +27,7 @@ protected:
     void SetUp() override {
         fs::copy_file(std::string(LORVENIX_SOURCE_DIR) + "/samples/HELLO", temp / "HELLO");
         ASSERT_EQ(run("write HELLO tape.wav").status, 0);
+        ASSERT_EQ(run("doad disk.dsk HELLO").status, 0);
         WriteAll(temp / "notes.txt", {'h', 'e', 'l', 'l', 'o', '\n'});
         Bytes wav = ReadAll(temp / "tape.wav");
         Bytes rate0 = wav;
@@ -99,6 +100,10 @@ TEST_F(MistakeMessagesTest, EachMistakeIsNamedWithWhatToDo) {
          "lorvenix-cli read: the output 'tape1' is standard input itself; an output never replaces an input", "",
          "tape1"},
         {"a recording with no tape", "read silence.wav", 1, "silence.wav: no tape file found", "Done"},
+        {"a container for a listing", "disk disk.dsk --format tifiles", 2,
+         "lorvenix-cli disk: --format: it names the container of extracted files: give it with --extract NAME or "
+         "--extract-all",
+         "HELLO"},
         {"a write that went well says so once", "write HELLO once.wav", 0, "", "Writing Done."},
     };
     // tape1: a recording under the name a reading of base "tape" gives its first file.
