@@ -125,17 +125,25 @@ void PeakSignal::next(const std::uint8_t* samples, int count, PeakChunk& out) {
     else
         std::memcpy(samples_.data() + History, samples, std::size_t(count));
     length_ = count;
+    nextInPlace(samples_.data() + History, count, out);
+}
+
+void PeakSignal::keep(const std::uint8_t* end) {
+    std::memcpy(samples_.data(), end - History, History);
+    length_ = 0;
+}
+
+void PeakSignal::nextInPlace(const std::uint8_t* samples, int count, PeakChunk& out) {
     out.length = count;
     out.beyond = out.upward = 0;
     if (kind_ == ChangeKind::Slope)
-        follow<ChangeKind::Slope>(count, out);
+        follow<ChangeKind::Slope>(samples, count, out);
     else
-        follow<ChangeKind::Spike>(count, out);
+        follow<ChangeKind::Spike>(samples, count, out);
 }
 
 template <ChangeKind Kind>
-void PeakSignal::follow(int count, PeakChunk& out) {
-    const std::uint8_t* __restrict x = samples_.data() + History;
+void PeakSignal::follow(const std::uint8_t* __restrict x, int count, PeakChunk& out) {
     std::array<std::int16_t, PeakChunk::Size> v;
     static_assert(ThresholdDivisor == 2);
     int k = 0;

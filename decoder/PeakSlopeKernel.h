@@ -58,6 +58,8 @@ inline void FollowSlope(const std::uint8_t* x, int groups, SlopeFollower& state,
     const V floors = Lanes::Set(std::int16_t(state.floor));
     V vs = Lanes::Set(state.slope);
     std::int32_t e = state.envelope;
+    // Kept in registers: the stores of the vectors could alias out's fields.
+    std::uint64_t beyond = out.beyond, upward = out.upward;
     // v at Width samples from at, after the v before them.
     const auto slopes = [&](const std::uint8_t* at) {
         V step = Lanes::Sub(Lanes::Add(Lanes::Widen(at), Lanes::Widen(at - 2 * SlopeSpan)),
@@ -89,9 +91,10 @@ inline void FollowSlope(const std::uint8_t* x, int groups, SlopeFollower& state,
         const V lowBeyond = follow(low, at);
         const V high = slopes(x + at + Width);
         const V highBeyond = follow(high, at + Width);
-        out.beyond |= Lanes::Bits(lowBeyond, highBeyond) << at;
-        out.upward |= Lanes::Bits(Lanes::Greater(low, zero), Lanes::Greater(high, zero)) << at;
+        beyond |= Lanes::Bits(lowBeyond, highBeyond) << at;
+        upward |= Lanes::Bits(Lanes::Greater(low, zero), Lanes::Greater(high, zero)) << at;
     }
+    out.beyond = beyond, out.upward = upward;
     state.envelope = e;
     state.slope = std::int16_t(Lanes::LastOf(vs));
 }
