@@ -58,6 +58,7 @@ struct Sse2Lanes {
     static V Add(V a, V b) { return _mm_add_epi16(a, b); }
     static V Sub(V a, V b) { return _mm_sub_epi16(a, b); }
     static V Max(V a, V b) { return _mm_max_epi16(a, b); }
+    static V Abs(V a) { return _mm_max_epi16(a, _mm_sub_epi16(Zero(), a)); }
     static V Greater(V a, V b) { return _mm_cmpgt_epi16(a, b); }
     static V Double(V a) { return _mm_slli_epi16(a, 1); }
     template <int Bits>

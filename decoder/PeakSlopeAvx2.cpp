@@ -15,6 +15,7 @@ struct Avx2Lanes {
     static V Add(V a, V b) { return _mm256_add_epi16(a, b); }
     static V Sub(V a, V b) { return _mm256_sub_epi16(a, b); }
     static V Max(V a, V b) { return _mm256_max_epi16(a, b); }
+    static V Abs(V a) { return _mm256_abs_epi16(a); }
     static V Greater(V a, V b) { return _mm256_cmpgt_epi16(a, b); }
     static V Double(V a) { return _mm256_slli_epi16(a, 1); }
     template <int Bits>

@@ -72,7 +72,7 @@ inline void FollowSlope(const std::uint8_t* x, int groups, SlopeFollower& state,
     const auto decay = [](V v) { return Lanes::Sub(v, Lanes::template Halve<Shift>(v)); };
     // The follower over Width samples of v: how far |v| stands above the threshold.
     const auto follow = [&](V v, int at) {
-        const V magnitude = Lanes::Max(v, Lanes::Sub(zero, v));
+        const V magnitude = Lanes::Abs(v);
         V within = Lanes::Max(magnitude, decay(Lanes::template Shift<1>(magnitude)));
         within = Lanes::Max(within, decay(decay(Lanes::template Shift<2>(within))));
         within = Lanes::Max(within, decay(decay(decay(decay(Lanes::template Shift<4>(within))))));
