@@ -91,10 +91,18 @@ void FollowSlopeSse2(const std::uint8_t* x, int groups, SlopeFollower& state, Sl
 }
 #endif
 
-// Whether the processor runs AVX2 (and the build has its kernel).
+// Whether the processor runs AVX2, and AVX-512 BW (and the build has their kernels).
 bool HasAvx2() {
 #if defined(LORVENIX_AVX2)
     static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+#else
+    return false;
+#endif
+}
+bool HasAvx512() {
+#if defined(LORVENIX_AVX2)
+    static const bool has = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
     return has;
 #else
     return false;
@@ -104,7 +112,8 @@ bool HasAvx2() {
 } // namespace
 
 PeakSignal::PeakSignal(ChangeKind kind, VectorKernel kernel)
-    : kind_(kind), floor_(kind == ChangeKind::Slope ? SlopeSpan : SpikeSpan * 2), avx2_(kernel == VectorKernel::Widest && HasAvx2()) {
+    : kind_(kind), floor_(kind == ChangeKind::Slope ? SlopeSpan : SpikeSpan * 2), avx512_(kernel == VectorKernel::Widest && HasAvx512()),
+      avx2_(kernel != VectorKernel::Sse2 && HasAvx2()) {
     static_assert(2 * SlopeSpan <= History && SpikeSpan <= History);
     samples_.fill(128); // the zero line before the first sample
 }
@@ -154,7 +163,12 @@ void PeakSignal::follow(const std::uint8_t* __restrict x, int count, PeakChunk& 
         SlopeFollower state{envelope_, slope_, floor_};
         SlopeOut wide{out.magnitude.data(), out.excess.data()};
 #if defined(LORVENIX_AVX2)
-        if (avx2_) {
+        // A whole chunk in one group of the AVX-512 kernel, or 32 samples a group of the AVX2 one.
+        static_assert(PeakChunk::Size == 64);
+        if (avx512_ && count == PeakChunk::Size) {
+            k = count;
+            FollowSlopeAvx512(x, 1, state, wide);
+        } else if (avx2_) {
             k = count & ~31;
             FollowSlopeAvx2(x, k / 32, state, wide);
         }

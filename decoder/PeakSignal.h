@@ -27,8 +27,9 @@ struct PeakChunk {
 };
 
 // The vector kernel of the slope finder: the widest the processor runs
-// (AVX2 where it has it), or SSE2 whatever it has. Both give the same chunks.
-enum class VectorKernel { Widest, Sse2 };
+// (AVX-512 or AVX2 where it has them), no wider than AVX2, or SSE2 whatever
+// it has. All give the same chunks.
+enum class VectorKernel { Widest, Avx2, Sse2 };
 
 class PeakSignal {
   public:
@@ -54,7 +55,8 @@ class PeakSignal {
 
     ChangeKind kind_;
     std::int32_t floor_; // the least threshold: rounding noise of a silent line stays below it
-    bool avx2_;          // the slope finder runs the AVX2 kernel
+    bool avx512_;        // the slope finder runs the AVX-512 kernel
+    bool avx2_;          // the slope finder runs the AVX2 kernel (on what AVX-512 leaves)
     // The History samples before the chunk, then the chunk's own.
     std::array<std::uint8_t, History + PeakChunk::Size> samples_;
     int length_ = 0;            // samples in the last chunk

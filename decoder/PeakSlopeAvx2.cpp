@@ -39,7 +39,7 @@ struct Avx2Lanes {
     template <class Table>
     static V MaxAcross(V a, const Table& decays) {
         const int lower = _mm_extract_epi16(_mm256_castsi256_si128(a), 7);
-        const __m128i decayed = _mm_loadu_si128(reinterpret_cast<const __m128i*>(decays[lower]));
+        const __m128i decayed = _mm_loadu_si128(reinterpret_cast<const __m128i*>(decays.of(lower)));
         return Max(a, _mm256_inserti128_si256(Zero(), decayed, 1));
     }
     // Bit k: lane k of a, then of b, is all ones.
