@@ -1,8 +1,9 @@
 // The front end of the robust decoder's bit clock: takes runs of 8-bit tape
 // samples (128 the zero line) and gives the times of the signal's level
-// changes, one a call, or all those of a block to a sink. Each kind of signal a recording chain gives (a
-// square or sine wave, the spikes of an AC-coupled console output) has a
-// finder that suits it; the bit clock is the same behind all of them.
+// changes, one a call, or all those of a block to a sink. Each kind of
+// signal a recording chain gives (a square or sine wave, the spikes of an
+// AC-coupled console output) has a finder that suits it; the bit clock is
+// the same behind all of them.
 #pragma once
 
 #include <cstddef>

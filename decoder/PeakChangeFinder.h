@@ -21,7 +21,9 @@
 // (PeakRuns) and the bookkeeping (PeakChanges), the signal of a chunk a step
 // ahead of its runs so that the processor works on both at once; the chunk's
 // changes are given one a call, each once the caller has offered the sample
-// that confirmed it. No result depends on how the samples are cut.
+// that confirmed it, or all those of a block fed at once to a sink (the
+// decoder's way: its chunks are then read where they stand in the block,
+// not copied). No result depends on how the samples are cut.
 #pragma once
 
 #include "ChangeFinder.h"

@@ -1,6 +1,6 @@
 // The runs of a chunk: from one sample beyond the threshold to the next by
-// the bits of the chunk, adding up each run's samples. The open run and the
-// bookkeeping are kept in locals over the chunk.
+// the bits of the chunk, adding up each run's samples 16 at a time. The open
+// run and the bookkeeping are kept in locals over the chunk.
 #include "PeakRuns.h"
 
 #include <algorithm>
