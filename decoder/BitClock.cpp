@@ -42,13 +42,14 @@ void BitClock::lock(double time, double cell) {
 void BitClock::hunt(double time) {
     const double halfWave = time - last_;
     last_ = time;
-    // Whether the half-wave goes on the run depends on the data: both ways
-    // are worked out and one is taken, with no branch to guess wrong.
-    const bool steady = (run_ > 0) & (std::fabs(halfWave - mean_) <= SteadyShare * mean_);
-    run_ = steady ? run_ + 1 : 1;
-    // Over a long run the divisor is 16, which a product gives exactly.
-    const double moved = mean_ + (run_ >= 16 ? (halfWave - mean_) * (1.0 / 16) : (halfWave - mean_) / run_);
-    mean_ = steady ? moved : halfWave;
+    if (run_ > 0 && std::fabs(halfWave - mean_) <= SteadyShare * mean_) {
+        ++run_;
+        // Over a long run the divisor is 16, which a product gives exactly.
+        mean_ += run_ >= 16 ? (halfWave - mean_) * (1.0 / 16) : (halfWave - mean_) / run_;
+    } else {
+        run_ = 1;
+        mean_ = halfWave;
+    }
     const bool leader = run_ >= LockHalfWaves && mean_ >= ShortestCell && mean_ <= LongestCell;
     if (locked_) {
         if (!leader) return;
