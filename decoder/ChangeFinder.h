@@ -1,13 +1,21 @@
 // The front end of the robust decoder's bit clock: takes runs of 8-bit tape
 // samples (128 the zero line) and gives the times of the signal's level
-// changes, one at a time. Each kind of signal a recording chain gives (a
-// square or sine wave, the spikes of an AC-coupled console output) has a
-// finder that suits it; the bit clock is the same behind all of them.
+// changes, one a call, or all those of a block to a sink. Each kind of
+// signal a recording chain gives (a square or sine wave, the spikes of an
+// AC-coupled console output) has a finder that suits it; the bit clock is
+// the same behind all of them.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+
+// Told of each change a finder confirms, in order: its time, in samples.
+class ChangeSink {
+  public:
+    virtual ~ChangeSink() = default;
+    virtual void change(double time) = 0;
+};
 
 class ChangeFinder {
   public:
@@ -17,6 +25,16 @@ class ChangeFinder {
     // A finder may read on past them: the next call begins with the samples
     // after those taken, as the stream goes on.
     virtual bool scan(const std::uint8_t* samples, std::size_t count, std::size_t& taken) = 0;
+    // Takes all count samples and gives sink every change they confirm, in
+    // the order and at the times scan() gives them; the stream goes on after them.
+    virtual void feed(const std::uint8_t* samples, std::size_t count, ChangeSink& sink) {
+        while (count > 0) {
+            std::size_t taken = 0;
+            if (scan(samples, count, taken)) sink.change(changeTime());
+            samples += taken;
+            count -= taken;
+        }
+    }
     // The time of the change confirmed last, in samples on the clock of now().
     virtual double changeTime() const = 0;
     // The time of the sample last taken, less the finder's delay.

@@ -21,7 +21,9 @@
 // (PeakRuns) and the bookkeeping (PeakChanges), the signal of a chunk a step
 // ahead of its runs so that the processor works on both at once; the chunk's
 // changes are given one a call, each once the caller has offered the sample
-// that confirmed it. No result depends on how the samples are cut.
+// that confirmed it, or all those of a block fed at once to a sink (the
+// decoder's way: its chunks are then read where they stand in the block,
+// not copied). No result depends on how the samples are cut.
 #pragma once
 
 #include "ChangeFinder.h"
@@ -37,11 +39,19 @@ class PeakChangeFinder : public ChangeFinder {
     explicit PeakChangeFinder(ChangeKind kind, VectorKernel kernel = VectorKernel::Widest);
 
     bool scan(const std::uint8_t* samples, std::size_t count, std::size_t& taken) override;
+    // All of a block at once, its chunks read where they stand in it.
+    void feed(const std::uint8_t* samples, std::size_t count, ChangeSink& sink) override;
     double changeTime() const override { return changeAt_; }
     double now() const override { return double(given_) - delay_; }
     int lag() const override { return int(delay_) + PeakChanges::HoldSamples + 8; }
 
   private:
+    // The pass over the samples, the changes given to give in turn until it
+    // says stop (true): then true, with taken up to the change's sample. In
+    // place: chunks are read where they stand (see PeakSignal::nextInPlace).
+    template <class Give>
+    bool run(const std::uint8_t* samples, std::size_t count, std::size_t& taken, bool inPlace, Give give);
+
     double delay_; // samples between a change and the centre of the peak of v it gives
     PeakSignal signal_;
     PeakRuns runs_;

@@ -58,6 +58,7 @@ struct Sse2Lanes {
     static V Add(V a, V b) { return _mm_add_epi16(a, b); }
     static V Sub(V a, V b) { return _mm_sub_epi16(a, b); }
     static V Max(V a, V b) { return _mm_max_epi16(a, b); }
+    static V Abs(V a) { return _mm_max_epi16(a, _mm_sub_epi16(Zero(), a)); }
     static V Greater(V a, V b) { return _mm_cmpgt_epi16(a, b); }
     static V Double(V a) { return _mm_slli_epi16(a, 1); }
     template <int Bits>
@@ -90,10 +91,18 @@ void FollowSlopeSse2(const std::uint8_t* x, int groups, SlopeFollower& state, Sl
 }
 #endif
 
-// Whether the processor runs AVX2 (and the build has its kernel).
+// Whether the processor runs AVX2, and AVX-512 BW (and the build has their kernels).
 bool HasAvx2() {
 #if defined(LORVENIX_AVX2)
     static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+#else
+    return false;
+#endif
+}
+bool HasAvx512() {
+#if defined(LORVENIX_AVX2)
+    static const bool has = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
     return has;
 #else
     return false;
@@ -103,7 +112,8 @@ bool HasAvx2() {
 } // namespace
 
 PeakSignal::PeakSignal(ChangeKind kind, VectorKernel kernel)
-    : kind_(kind), floor_(kind == ChangeKind::Slope ? SlopeSpan : SpikeSpan * 2), avx2_(kernel == VectorKernel::Widest && HasAvx2()) {
+    : kind_(kind), floor_(kind == ChangeKind::Slope ? SlopeSpan : SpikeSpan * 2), avx512_(kernel == VectorKernel::Widest && HasAvx512()),
+      avx2_(kernel != VectorKernel::Sse2 && HasAvx2()) {
     static_assert(2 * SlopeSpan <= History && SpikeSpan <= History);
     samples_.fill(128); // the zero line before the first sample
 }
@@ -125,17 +135,25 @@ void PeakSignal::next(const std::uint8_t* samples, int count, PeakChunk& out) {
     else
         std::memcpy(samples_.data() + History, samples, std::size_t(count));
     length_ = count;
+    nextInPlace(samples_.data() + History, count, out);
+}
+
+void PeakSignal::keep(const std::uint8_t* end) {
+    std::memcpy(samples_.data(), end - History, History);
+    length_ = 0;
+}
+
+void PeakSignal::nextInPlace(const std::uint8_t* samples, int count, PeakChunk& out) {
     out.length = count;
     out.beyond = out.upward = 0;
     if (kind_ == ChangeKind::Slope)
-        follow<ChangeKind::Slope>(count, out);
+        follow<ChangeKind::Slope>(samples, count, out);
     else
-        follow<ChangeKind::Spike>(count, out);
+        follow<ChangeKind::Spike>(samples, count, out);
 }
 
 template <ChangeKind Kind>
-void PeakSignal::follow(int count, PeakChunk& out) {
-    const std::uint8_t* __restrict x = samples_.data() + History;
+void PeakSignal::follow(const std::uint8_t* __restrict x, int count, PeakChunk& out) {
     std::array<std::int16_t, PeakChunk::Size> v;
     static_assert(ThresholdDivisor == 2);
     int k = 0;
@@ -145,7 +163,12 @@ void PeakSignal::follow(int count, PeakChunk& out) {
         SlopeFollower state{envelope_, slope_, floor_};
         SlopeOut wide{out.magnitude.data(), out.excess.data()};
 #if defined(LORVENIX_AVX2)
-        if (avx2_) {
+        // A whole chunk in one group of the AVX-512 kernel, or 32 samples a group of the AVX2 one.
+        static_assert(PeakChunk::Size == 64);
+        if (avx512_ && count == PeakChunk::Size) {
+            k = count;
+            FollowSlopeAvx512(x, 1, state, wide);
+        } else if (avx2_) {
             k = count & ~31;
             FollowSlopeAvx2(x, k / 32, state, wide);
         }

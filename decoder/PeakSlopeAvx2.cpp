@@ -15,6 +15,7 @@ struct Avx2Lanes {
     static V Add(V a, V b) { return _mm256_add_epi16(a, b); }
     static V Sub(V a, V b) { return _mm256_sub_epi16(a, b); }
     static V Max(V a, V b) { return _mm256_max_epi16(a, b); }
+    static V Abs(V a) { return _mm256_abs_epi16(a); }
     static V Greater(V a, V b) { return _mm256_cmpgt_epi16(a, b); }
     static V Double(V a) { return _mm256_slli_epi16(a, 1); }
     template <int Bits>
@@ -38,7 +39,7 @@ struct Avx2Lanes {
     template <class Table>
     static V MaxAcross(V a, const Table& decays) {
         const int lower = _mm_extract_epi16(_mm256_castsi256_si128(a), 7);
-        const __m128i decayed = _mm_loadu_si128(reinterpret_cast<const __m128i*>(decays[lower]));
+        const __m128i decayed = _mm_loadu_si128(reinterpret_cast<const __m128i*>(decays.of(lower)));
         return Max(a, _mm256_inserti128_si256(Zero(), decayed, 1));
     }
     // Bit k: lane k of a, then of b, is all ones.

@@ -8,15 +8,12 @@ RobustDecoder::RobustDecoder(ChangeKind kind, FileSink* sink)
 
 void RobustDecoder::feed(const std::uint8_t* samples, std::size_t count) {
     fed_ += std::int64_t(count);
-    while (count > 0) {
-        std::size_t taken = 0;
-        if (finder_->scan(samples, count, taken)) {
-            clock_.change(finder_->changeTime());
-            framer_.setCell(clock_.cell());
-        }
-        samples += taken;
-        count -= taken;
-    }
+    finder_->feed(samples, count, *this);
+}
+
+void RobustDecoder::change(double time) {
+    clock_.change(time);
+    framer_.setCell(clock_.cell());
 }
 
 void RobustDecoder::finish() {

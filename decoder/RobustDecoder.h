@@ -16,7 +16,7 @@
 #include <cstdint>
 #include <memory>
 
-class RobustDecoder {
+class RobustDecoder : private ChangeSink {
   public:
     explicit RobustDecoder(ChangeKind kind, FileSink* sink = nullptr);
 
@@ -30,6 +30,9 @@ class RobustDecoder {
     std::int64_t taken() const { return fed_; }
 
   private:
+    // A change found: to the bit clock, whose cell the framer follows.
+    void change(double time) override;
+
     TapeReading reading_;
     std::unique_ptr<ChangeFinder> finder_;
     TapeFramer framer_;

@@ -4,8 +4,9 @@
 // or one sample in the call after each change, on tapes and on a slow sweep
 // whose runs go on over several chunks. A finder reads ahead of the change it
 // gives, so this is what keeps a stream fed block by block (or live) reading
-// as a whole file does. The slope finder's SSE2 and AVX2 kernels give the
-// same changes too.
+// as a whole file does. Fed a block at a time, to a sink, a finder gives
+// the same changes at the same times. The slope finder's SSE2, AVX2 and
+// AVX-512 kernels give the same changes too.
 #include "ChangeFinder.h"
 #include "Impairments.h"
 #include "PeakChangeFinder.h"
@@ -114,8 +115,47 @@ TEST(ChangeFinder, GivesTheSameChangesHoweverTheSamplesAreCut) {
             }
 }
 
-// Where the processor has AVX2, its kernel gives what SSE2 gives, on tapes and
-// on the extremes of v.
+// The times of the changes a finder gives over the samples and the zero line
+// after them, one a call from scan(), or (piece > 0) to a sink, fed in
+// blocks of piece samples (the last one shorter); then the time of now().
+std::vector<double> Times(ChangeKind kind, const Samples& samples, std::size_t piece) {
+    struct Sink : ChangeSink {
+        std::vector<double> times;
+        void change(double time) override { times.push_back(time); }
+    } sink;
+    const std::unique_ptr<ChangeFinder> finder = MakeChangeFinder(kind);
+    Samples fed = samples;
+    fed.insert(fed.end(), std::size_t(finder->lag()), 128);
+    for (std::size_t at = 0, taken = 0; at < fed.size(); at += taken) {
+        if (piece > 0) {
+            taken = std::min(piece, fed.size() - at);
+            finder->feed(&fed[at], taken, sink);
+        } else if (finder->scan(&fed[at], fed.size() - at, taken)) {
+            sink.change(finder->changeTime());
+        }
+    }
+    sink.times.push_back(finder->now());
+    return sink.times;
+}
+
+TEST(ChangeFinder, GivesTheSameChangesFedBlockByBlock) {
+    TapeImage clean;
+    clean.tapeFile(PatternRecords(3), 40);
+    const Samples worn = WornTape(), sweep = Sweep(), extremes = Extremes();
+    for (const ChangeKind kind : {ChangeKind::Slope, ChangeKind::Spike, ChangeKind::Crossing})
+        for (const Samples* samples : {&clean.samples(), &worn, &sweep, &extremes}) {
+            SCOPED_TRACE(ChangeKindName(kind));
+            const std::vector<double> given = Times(kind, *samples, 0);
+            EXPECT_GT(given.size(), 5000u);
+            for (const std::size_t piece : {1, 63, 64, 65, 130, 65536}) {
+                SCOPED_TRACE("blocks of " + std::to_string(piece));
+                EXPECT_EQ(Times(kind, *samples, piece), given);
+            }
+        }
+}
+
+// Where the processor has AVX2 (and AVX-512), its kernels give what SSE2
+// gives, on tapes and on the extremes of v.
 TEST(ChangeFinder, TheSlopeKernelsGiveTheSameChanges) {
 #if defined(__x86_64__) || defined(__i386__)
     if (!__builtin_cpu_supports("avx2")) GTEST_SKIP() << "no AVX2 here";
@@ -128,7 +168,8 @@ TEST(ChangeFinder, TheSlopeKernelsGiveTheSameChanges) {
     for (const Samples* samples : {&clean.samples(), &worn, &sweep, &extremes}) {
         const std::vector<Change> narrow = Changes(ChangeKind::Slope, *samples, samples->size(), false, VectorKernel::Sse2);
         EXPECT_GT(narrow.size(), 5000u);
-        EXPECT_EQ(Changes(ChangeKind::Slope, *samples, samples->size()), narrow);
+        EXPECT_EQ(Changes(ChangeKind::Slope, *samples, samples->size()), narrow) << "the widest kernel";
+        EXPECT_EQ(Changes(ChangeKind::Slope, *samples, samples->size(), false, VectorKernel::Avx2), narrow) << "AVX2";
     }
 }
 
