@@ -157,18 +157,18 @@ bool TPlayer::SpoolHasMore() {
 
 void TPlayer::CloseWindowHandler(unsigned message, std::uintptr_t session) {
     if (message != sound::WaveOutClosed || !CurrentSession(session)) return;
+    bool more = false;
     {
         std::lock_guard<std::mutex> guard(Lock);
         if (!CloseRequested) return; // a refill came after the request: the playback goes on
-    }
-    if (SpoolHasMore()) {
         // The device played all it had before the refills came, and this
-        // request was posted when it ran dry: the playback goes on, whether
-        // refills still wait or not.
-        {
-            std::lock_guard<std::mutex> guard(Lock);
-            ResumeAfterRunningDry();
-        }
+        // request was posted when it ran dry: while the spool holds more, the
+        // playback goes on, whether refills still wait or not. (Nothing is at
+        // the device while the request stands, so no completion comes between.)
+        more = SpoolHasMore();
+        if (more) ResumeAfterRunningDry();
+    }
+    if (more) {
         if (OwnerAudio.OnBufferPlayed) OwnerAudio.OnBufferPlayed(this);
         return;
     }
